@@ -1,0 +1,55 @@
+#pragma once
+// How a run ends. The first failure ends the run at once: FailRun throws
+// RunEnding, which only the program's entry catches (it writes the report and
+// runs the closing sequence). Nothing in between catches it.
+
+#include <cstdint>
+#include <source_location>
+#include <string_view>
+
+namespace vorn {
+
+enum class FailureCode : std::uint16_t {
+    Normal = 0,
+    IllegalFunctionCall = 5,
+    Overflow = 6,
+    DivisionByZero = 11,
+    DeviceTimeout = 24,
+    DeviceFault = 25,
+    OutOfPaper = 27,
+    DeviceIoError = 57,
+    InputPastEnd = 62,
+    DeviceUnavailable = 68,
+};
+
+// The message shown for a failure code; empty for Normal.
+std::string_view FailureMessage(FailureCode code);
+
+// Where a failure happened: a module number and the line of the failing
+// statement. Derived from the source file's base name, so the same statement
+// gives the same location in every build and run.
+struct FailureLocation {
+    std::uint16_t segment = 0;
+    std::uint16_t offset = 0;
+};
+
+FailureLocation LocationOf(const std::source_location& where);
+
+enum class EndingKind { Failure, Break };
+
+struct RunEnding {
+    EndingKind kind = EndingKind::Failure;
+    FailureCode code = FailureCode::Normal;
+    FailureLocation where;
+};
+
+// Ends the run with a failure report. Pass the location of the failing
+// statement; the default is the caller's line.
+[[noreturn]] void FailRun(FailureCode code,
+                          std::source_location where = std::source_location::current());
+
+// Ends the run through the break key. The line editor has already moved the
+// cursor to the end of the typed text and discarded the waiting keys.
+[[noreturn]] void BreakRun();
+
+}  // namespace vorn

@@ -1,0 +1,100 @@
+#pragma once
+// The text screen as pure logic: a grid of character cells with attributes, a
+// cursor, the colour state, a text window of rows 1 to H - 1 that scrolls and a
+// bottom row that never does. The terminal adapter shows this model on a real
+// terminal; tests drive it directly.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+struct Cell {
+    unsigned char ch = ' ';
+    unsigned char attr = 0x07;
+    bool operator==(const Cell&) const = default;
+};
+
+struct ColourState {
+    int foreground = 7;  // 0-31; 16-31 are 0-15 blinking
+    int background = 0;  // 0-15
+    int border = 0;      // 0-15
+    unsigned char attribute = 0x07;
+};
+
+enum class CursorShape { Normal, Insert, Hidden };
+
+// The kind of console the screen was found in.
+enum class ScreenMode { ColourText, TextNoColour, Monochrome };
+
+struct StartRecord {
+    ScreenMode mode = ScreenMode::ColourText;
+    int width = 80;
+    int height = 25;
+    CursorShape cursorShape = CursorShape::Normal;
+};
+
+struct TextScreen {
+    int width = 80;
+    int height = 25;
+    std::vector<Cell> cells;  // row-major, rows 1..height, columns 1..width
+    ColourState colours;
+    ScreenMode mode = ScreenMode::ColourText;
+    StartRecord start;
+    int row = 1;     // 1..height
+    int column = 1;  // 1..width + 1; width + 1 means the line is full
+    bool keyLineShown = false;
+    bool cursorVisible = false;
+    CursorShape cursorShape = CursorShape::Normal;
+    bool started = false;  // the first screen operation has happened
+
+    // Standard output redirected away from the console: text and line ends
+    // of WriteText and NewLine (and the plain texts of the endings) are
+    // collected here for the adapter to send, instead of going into cells.
+    bool outputRedirected = false;
+    std::string redirected;
+    int redirectedColumn = 0;
+
+    // Events the terminal adapter has not yet acted on.
+    int pendingScrolls = 0;  // scrolls of the text window
+    int pendingBells = 0;
+};
+
+// A screen as found at the start of a run. A cursor on the bottom row counts
+// as being on the row above it.
+TextScreen MakeTextScreen(int width, int height, ScreenMode mode = ScreenMode::ColourText,
+                          int cursorRow = 1, int cursorColumn = 1,
+                          CursorShape startShape = CursorShape::Normal);
+
+Cell& CellAt(TextScreen& screen, int row, int column);
+const Cell& CellAt(const TextScreen& screen, int row, int column);
+// The characters of one row, for tests and diagnostics.
+std::string RowText(const TextScreen& screen, int row);
+
+void SelectTextMode(TextScreen& screen);
+void SetColours(TextScreen& screen, int foreground, int background, int border);
+void ClearScreen(TextScreen& screen);
+void WriteText(TextScreen& screen, std::string_view text);
+void NewLine(TextScreen& screen);
+int CursorColumn(const TextScreen& screen);
+void CursorBack(TextScreen& screen);
+int ScreenWidth(const TextScreen& screen);
+void ShowInputCursor(TextScreen& screen, CursorShape shape);
+void HideCursor(TextScreen& screen);
+void Beep(TextScreen& screen);
+void ToggleKeyLine(TextScreen& screen);
+void RestoreScreen(TextScreen& screen);
+
+// The line editor's echo: always into the cells, also when standard output is
+// redirected, with the same wrapping and scrolling as WriteText.
+void EchoText(TextScreen& screen, std::string_view text);
+
+// Plain text on standard output, for the failure report, "*Break*" and the
+// closing prompt: onto the screen without changing the colours of the cells it
+// lands on, or to the redirected output.
+void WritePlainText(TextScreen& screen, std::string_view text);
+void PlainLineBreak(TextScreen& screen);
+
+}  // namespace vorn
