@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <fenv.h>
 #include <limits>
 
 namespace vorn {
@@ -96,6 +97,18 @@ TEST(ItemParserTest, NumberRejections) {
         EXPECT_TRUE(parsed.values.empty());
         EXPECT_EQ(parsed.message, c.message);
     }
+}
+
+// The run traps floating-point overflow and invalid operations; reading a
+// too-large number must answer "Overflow", not raise the trap.
+TEST(ItemParserTest, OverflowDoesNotTrap) {
+    feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO);
+    const char* lines[] = {"3.4028236E38", "1E39", "1E4933", "1E32767", "-3.40282357E38"};
+    std::vector<std::string> messages;
+    for (const char* line : lines) messages.push_back(ParseInputLine(line, kOneNumber).message);
+    fedisableexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(messages, std::vector<std::string>(5, "Overflow"));
 }
 
 struct LineCase {
