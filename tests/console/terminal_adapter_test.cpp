@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -86,7 +85,8 @@ struct TermRun {
     Pty pty;
     TerminalAdapter adapter;
     TextScreen screen;
-    std::size_t placed = 0;  // characters put into cells
+    std::size_t placed = 0;   // characters put into cells
+    std::size_t blanked = 0;  // cells blanked by clearing and scrolling
 
     explicit TermRun(const char* term, bool utf8 = true, bool noColour = false)
         : adapter(OpenTerminalAdapter(pty.slave, term, utf8, noColour)), screen(MakeScreenFor(adapter)) {}
@@ -95,13 +95,17 @@ struct TermRun {
         SelectTextMode(screen);
         SetColours(screen, 12, 1, 0);
         ClearScreen(screen);
+        blanked += screen.cells.size();
     }
     void Line(std::string_view text) {
         WriteText(screen, text);
         placed += text.size();
         NewLine(screen);
     }
-    void Flush() { FlushScreen(adapter, screen); }
+    void Flush() {
+        blanked += static_cast<std::size_t>(screen.pendingScrolls * screen.width);
+        FlushScreen(adapter, screen);
+    }
     void Ask(std::string_view prompt) {
         WriteText(screen, prompt);
         placed += prompt.size();
@@ -121,6 +125,7 @@ struct TermRun {
         NewLine(screen);
     }
     void End() {
+        blanked += static_cast<std::size_t>(screen.pendingScrolls * screen.width);
         RestoreScreen(screen);
         ReleaseTerminal(adapter, screen);
     }
@@ -388,71 +393,69 @@ TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {
     close(full);
 }
 
-// The two byte figures of a standard run on xterm-256color: every byte sent
-// against every character placed into a cell, and one typed character.
+// The two byte figures of a standard run: every byte sent against every
+// character placed into a cell, and one character typed at the end of an
+// input line. Without bce the blanks of the clear and of the rows scrolled in
+// have to be sent as well; there they count among the characters placed.
 TEST(TerminalAdapterTest, StandardRunByteFigures) {
-    TermRun run("xterm-256color");
-    std::size_t bytes = 0;
-    std::string seen;
-    auto take = [&] {
-        const std::string got = run.pty.Take();
-        bytes += got.size();
-        seen += got;
-    };
-    run.SetUp();
-    run.Line("      Calculations for the Location of Geosynchronous KU Satellites over");
-    run.Line("                                North America");
-    run.Line("");
-    run.Line("                              by Brindlewhistle");
-    run.Line("");
-    SetColours(run.screen, 15, 1, 0);
-    run.Ask("What is the location to be used for these calculations ? ");
-    run.Answer("Pittsburgh");
-    run.Line("");
-    run.Line("What is the Latitude (Deg, Min)?");
-    run.Ask("(note that Pittsburgh is 40,30)     ");
-    run.Answer("40,30");
-    run.Line("What is the Longitude (Deg, Min)?");
-    run.Ask("(note that Pittsburgh is 79,55)     ");
-    run.Answer("79,55");
-    run.Ask("What is the Magnetic Variation (note that Pittsburgh is 6.5) ");
-    run.Answer("6.5");
-    take();
-    run.Line("      Calculations for the Location of Geosynchronous KU Satellite over");
-    run.Line("                                North America");
-    run.Line("                              by Brindlewhistle");
-    run.Line("");
-    run.Line("         for the city of   Pittsburgh");
-    run.Line("         At a Latitude of   40.50");
-    run.Line("         At a Longitude of  79.92");
-    run.Line("Satellite...........Sat Loc....Elev....Azimuth.....Polarity");
-    run.Line(std::string(59, '-'));
-    run.Line("");
-    for (int i = 0; i < 21; ++i) {
-        char row[64];
-        std::snprintf(row, sizeof row, "%-20s%5.1f     %6.2f    %6.2f    ", ("Satellite " + std::to_string(i)).c_str(),
-                      69.0 + 4 * i, 40.0 - i * 0.37, 200.0 + i * 3.1);
-        run.Line(row);
-    }
-    SetColours(run.screen, 12, 1, 0);
-    run.Ask("Would you like a printout ? ");
-    take();
-    run.Key('n');
-    const std::size_t typed = run.pty.Take().size();
-    bytes += typed;
-    HideCursor(run.screen);
-    NewLine(run.screen);
-    run.End();
-    take();
+    for (const char* term : {"xterm-256color", "linux", "screen"}) {
+        SCOPED_TRACE(term);
+        TermRun run(term);
+        run.SetUp();
+        run.Line("      Calculations for the Location of Geosynchronous KU Satellites over");
+        run.Line("                                North America");
+        run.Line("");
+        run.Line("                              by Brindlewhistle");
+        run.Line("");
+        SetColours(run.screen, 15, 1, 0);
+        run.Ask("What is the location to be used for these calculations ? ");
+        run.Answer("Pittsburgh");
+        run.Line("");
+        run.Line("What is the Latitude (Deg, Min)?");
+        run.Ask("(note that Pittsburgh is 40,30)     ");
+        run.Answer("40,30");
+        run.Line("What is the Longitude (Deg, Min)?");
+        run.Ask("(note that Pittsburgh is 79,55)     ");
+        run.Answer("79,55");
+        run.Ask("What is the Magnetic Variation (note that Pittsburgh is 6.5) ");
+        run.Answer("6.5");
+        run.Line("      Calculations for the Location of Geosynchronous KU Satellite over");
+        run.Line("                                North America");
+        run.Line("                              by Brindlewhistle");
+        run.Line("");
+        run.Line("         for the city of   Pittsburgh");
+        run.Line("         At a Latitude of   40.50");
+        run.Line("         At a Longitude of  79.92");
+        run.Line("Satellite...........Sat Loc....Elev....Azimuth.....Polarity");
+        run.Line(std::string(59, '-'));
+        run.Line("");
+        for (int i = 0; i < 21; ++i) {
+            char row[64];
+            std::snprintf(row, sizeof row, "%-20s%5.1f     %6.2f    %6.2f    ",
+                          ("Satellite " + std::to_string(i)).c_str(), 69.0 + 4 * i, 40.0 - i * 0.37,
+                          200.0 + i * 3.1);
+            run.Line(row);
+        }
+        SetColours(run.screen, 12, 1, 0);
+        run.Ask("Would you like a printout ? ");
+        std::size_t bytes = run.pty.Take().size();
+        run.Key('n');
+        const std::size_t typed = run.pty.Take().size();
+        HideCursor(run.screen);
+        NewLine(run.screen);
+        run.End();
+        bytes += typed + run.pty.Take().size();
 
-    const double ratio = static_cast<double>(bytes) / static_cast<double>(run.placed);
-    std::printf("standard run: %zu bytes for %zu characters placed into cells (%.2f per character)\n", bytes,
-                run.placed, ratio);
-    if (std::getenv("VORN_DUMP_BYTES")) std::fwrite(seen.data(), 1, seen.size(), stderr);
-    std::printf("one character typed at the end of an input line: %zu bytes\n", typed);
-    EXPECT_LE(ratio, 1.5);
-    EXPECT_LE(typed, 16u);
-    EXPECT_GE(typed, 1u);
+        const bool bce = std::string(term) != "screen";
+        const std::size_t placed = run.placed + (bce ? 0 : run.blanked);
+        const double ratio = static_cast<double>(bytes) / static_cast<double>(placed);
+        std::printf("%s: standard run %zu bytes for %zu characters placed into cells (%.2f per character);"
+                    " one character typed at the end of an input line: %zu bytes\n",
+                    term, bytes, placed, ratio, typed);
+        EXPECT_LE(ratio, 1.5);
+        EXPECT_LE(typed, 16u);
+        EXPECT_GE(typed, 1u);
+    }
 }
 
 }  // namespace
