@@ -214,7 +214,8 @@ struct Painter {
         const bool sixteen = c.colors >= 16;
         auto bold = [&](int x) { return !sixteen && (x & 0x08) != 0; };
         auto blink = [](int x) { return (x & 0x80) != 0; };
-        const bool reset = from == kUnknown || (bold(from) && !bold(attr)) || (blink(from) && !blink(attr));
+        const bool reset =
+            from == kUnknown || (bold(from) && !bold(attr)) || (blink(from) && !blink(attr));
         if (reset && c.sgr0) out += *c.sgr0;
         if (bold(attr) && (reset || !bold(from)) && c.bold) out += *c.bold;
         if (blink(attr) && (reset || !blink(from)) && c.blink) out += *c.blink;
@@ -297,7 +298,8 @@ struct Painter {
 
     // A screen blank in one attribute everywhere, sent as one clear.
     bool ClearAll() {
-        if (!CanErase() || !a.caps.clear || a.liveRows < s.height || a.liveCols < s.width) return false;
+        if (!CanErase() || !a.caps.clear || a.liveRows < s.height || a.liveCols < s.width)
+            return false;
         const int blank = Packed(a, Cell{' ', s.cells[0].attr});
         int differing = 0;
         for (std::size_t i = 0; i < s.cells.size(); ++i) {
@@ -324,7 +326,8 @@ struct Painter {
         const bool erase = CanErase() && a.caps.el && changedInTail > 6;
         const int last = erase ? tail - 1 : cols;
         // A terminal that wraps at once would scroll on the bottom-right cell.
-        const bool skipCorner = a.caps.am && !a.caps.xenl && row == a.liveRows && cols == a.liveCols;
+        const bool skipCorner =
+            a.caps.am && !a.caps.xenl && row == a.liveRows && cols == a.liveCols;
         for (int c = 1; c <= last; ++c) {
             if (skipCorner && c == cols) break;
             const Cell& cell = CellAt(s, row, c);
@@ -368,7 +371,10 @@ struct Painter {
             // The screen is taken over as it is: what the model has not yet
             // changed is left alone.
             a.shadow.assign(size, kBlankGrey);
-            if (seen) a.liveRows = rows, a.liveCols = cols;
+            if (seen) {
+                a.liveRows = rows;
+                a.liveCols = cols;
+            }
         } else if (seen && (rows != a.liveRows || cols != a.liveCols)) {
             // Resized: the terminal may have moved or dropped anything.
             a.liveRows = rows;
@@ -403,7 +409,8 @@ std::string_view Trimmed(std::string_view text) {
 
 // Brings the current terminal line to `target` with the cursor after
 // `cursor` characters, using nothing but CR and rewriting.
-void UpdateLine(TerminalAdapter& a, const std::string& target, std::size_t cursor, std::string& out) {
+void UpdateLine(TerminalAdapter& a, const std::string& target, std::size_t cursor,
+                std::string& out) {
     if (target == a.lineText && cursor == a.lineCol) return;
     std::size_t at;
     if (a.lineCol == a.lineText.size() && target.compare(0, a.lineText.size(), a.lineText) == 0) {

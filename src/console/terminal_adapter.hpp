@@ -50,11 +50,11 @@ struct TerminalCaps {
 struct TerminalAdapter {
     int fd = -1;  // -1: no terminal, every operation does nothing
     TerminalCaps caps;
-    bool utf8 = false;        // glyphs of codes outside 32-126 as UTF-8, else "?"
-    bool colour = false;      // colour sequences are sent
-    bool lineByLine = false;  // no cursor addressing: plain lines
-    bool lost = false;        // a write failed; nothing more is sent
-    bool released = false;    // handed back; nothing more is sent
+    bool utf8 = false;           // glyphs of codes outside 32-126 as UTF-8, else "?"
+    bool colour = false;         // colour sequences are sent
+    bool lineByLine = false;     // no cursor addressing: plain lines
+    bool lost = false;           // a write failed; nothing more is sent
+    bool released = false;       // handed back; nothing more is sent
     std::size_t writeCalls = 0;  // write(2) calls made, so tests can count them
 
     // What the terminal shows, as far as known (1-based; 0 = unknown).
@@ -103,7 +103,8 @@ void ReleaseTerminal(TerminalAdapter& adapter, TextScreen& screen);
 
 // Bytes that undo what the run changed on the terminal (scroll region, colour,
 // cursor shape and visibility), prepared at open so that a signal handler can
-// send them with write(2) alone.
+// send them with write(2) alone. The view is into the adapter: take it once
+// the adapter has its place for the run. Empty where nothing needs undoing.
 std::string_view EmergencyRestoreBytes(const TerminalAdapter& adapter);
 
 }  // namespace vorn

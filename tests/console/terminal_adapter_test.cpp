@@ -1,13 +1,12 @@
 #include "console/terminal_adapter.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -52,7 +51,8 @@ struct Pty {
     // Everything written to the terminal since the last call: a marker is
     // written after it and the master side is read up to the marker.
     std::string Take() {
-        EXPECT_EQ(write(slave, kSentinel.data(), kSentinel.size()), static_cast<ssize_t>(kSentinel.size()));
+        EXPECT_EQ(write(slave, kSentinel.data(), kSentinel.size()),
+                  static_cast<ssize_t>(kSentinel.size()));
         std::string got;
         char buf[4096];
         while (got.size() < kSentinel.size() ||
@@ -71,7 +71,9 @@ struct Pty {
     }
 };
 
-bool Has(const std::string& bytes, std::string_view part) { return bytes.find(part) != std::string::npos; }
+bool Has(const std::string& bytes, std::string_view part) {
+    return bytes.find(part) != std::string::npos;
+}
 
 // Any colour or bold sequence (SGR 1, 30-37, 40-47, 90-97, 100-107).
 bool HasColour(const std::string& bytes) {
@@ -89,7 +91,8 @@ struct TermRun {
     std::size_t blanked = 0;  // cells blanked by clearing and scrolling
 
     explicit TermRun(const char* term, bool utf8 = true, bool noColour = false)
-        : adapter(OpenTerminalAdapter(pty.slave, term, utf8, noColour)), screen(MakeScreenFor(adapter)) {}
+        : adapter(OpenTerminalAdapter(pty.slave, term, utf8, noColour)),
+          screen(MakeScreenFor(adapter)) {}
 
     void SetUp() {
         SelectTextMode(screen);
@@ -228,10 +231,15 @@ TEST(TerminalAdapterTest, ControlCodesShowAsGlyphs) {
         run.SetUp();
         run.Flush();
         run.pty.Take();
-        WriteText(run.screen, "A\x1b" "B\x07\xdb");
+        WriteText(run.screen,
+                  "A\x1b"
+                  "B\x07\xdb");
         run.Flush();
         const std::string bytes = run.pty.Take();
-        EXPECT_TRUE(Has(bytes, utf8 ? "A\xe2\x86\x90" "B\xe2\x80\xa2\xe2\x96\x88" : "A?B??")) << bytes;
+        EXPECT_TRUE(Has(bytes, utf8 ? "A\xe2\x86\x90"
+                                      "B\xe2\x80\xa2\xe2\x96\x88"
+                                    : "A?B??"))
+            << bytes;
         EXPECT_FALSE(Has(bytes, "\x07"));
     }
 }
@@ -260,7 +268,8 @@ TEST(TerminalAdapterTest, CursorShapesAndBell) {
         const char* insert;
         const char* normal;
     };
-    for (const Case& k : {Case{"xterm-256color", "\x1b[1 q", "\x1b[3 q"}, Case{"linux", "\x1b[?4c", "\x1b[?2c"}}) {
+    for (const Case& k :
+         {Case{"xterm-256color", "\x1b[1 q", "\x1b[3 q"}, Case{"linux", "\x1b[?4c", "\x1b[?2c"}}) {
         SCOPED_TRACE(k.term);
         TermRun run(k.term);
         run.SetUp();
@@ -449,9 +458,10 @@ TEST(TerminalAdapterTest, StandardRunByteFigures) {
         const bool bce = std::string(term) != "screen";
         const std::size_t placed = run.placed + (bce ? 0 : run.blanked);
         const double ratio = static_cast<double>(bytes) / static_cast<double>(placed);
-        std::printf("%s: standard run %zu bytes for %zu characters placed into cells (%.2f per character);"
-                    " one character typed at the end of an input line: %zu bytes\n",
-                    term, bytes, placed, ratio, typed);
+        std::printf(
+            "%s: standard run %zu bytes for %zu characters placed into cells (%.2f per character);"
+            " one character typed at the end of an input line: %zu bytes\n",
+            term, bytes, placed, ratio, typed);
         EXPECT_LE(ratio, 1.5);
         EXPECT_LE(typed, 16u);
         EXPECT_GE(typed, 1u);

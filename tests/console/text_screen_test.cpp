@@ -35,8 +35,8 @@ TEST(TextScreenTest, AttributeFromColours) {
         int fg, bg;
         unsigned char attr;
     };
-    for (const Case& k : {Case{12, 1, 0x1C}, Case{15, 1, 0x1F}, Case{7, 0, 0x07},
-                          Case{17, 9, 0x91}, Case{31, 15, 0xFF}}) {
+    for (const Case& k : {Case{12, 1, 0x1C}, Case{15, 1, 0x1F}, Case{7, 0, 0x07}, Case{17, 9, 0x91},
+                          Case{31, 15, 0xFF}}) {
         TextScreen s = MakeTextScreen(80, 25);
         SetColours(s, k.fg, k.bg, 0);
         EXPECT_EQ(s.colours.attribute, k.attr) << k.fg << " on " << k.bg;
@@ -108,8 +108,8 @@ TEST(TextScreenTest, FullLineAndWrap) {
         int row, column;
         int scrolls;
     };
-    for (const Case& k : {Case{5, false, 6, 1, 0}, Case{5, true, 6, 2, 0}, Case{24, false, 24, 1, 1},
-                          Case{24, true, 24, 2, 1}}) {
+    for (const Case& k : {Case{5, false, 6, 1, 0}, Case{5, true, 6, 2, 0},
+                          Case{24, false, 24, 1, 1}, Case{24, true, 24, 2, 1}}) {
         TextScreen s = SetUpScreen();
         for (int r = 1; r < k.startRow; ++r) NewLine(s);
         WriteText(s, std::string(80, 'x'));
@@ -134,7 +134,9 @@ TEST(TextScreenTest, KeyLineTwice) {
     SetColours(s, 15, 1, 0);
     ToggleKeyLine(s);
     std::string keys(80, ' ');
-    for (int k = 1; k <= 10; ++k) keys.replace(static_cast<std::size_t>((k - 1) * 8), std::to_string(k).size(), std::to_string(k));
+    for (int k = 1; k <= 10; ++k)
+        keys.replace(static_cast<std::size_t>((k - 1) * 8), std::to_string(k).size(),
+                     std::to_string(k));
     EXPECT_EQ(RowText(s, 25), keys);
     EXPECT_EQ(RowText(s, 25).substr(72, 2), "10");
     EXPECT_EQ(CellAt(s, 25, 1).attr, kWhiteOnBlue);
@@ -155,7 +157,8 @@ TEST(TextScreenTest, StandardRunLeavesTheLast23LinesAndChangesNothingAtTheEnd) {
     const TextScreen before = s;
     RestoreScreen(s);
     EXPECT_EQ(s.cells, before.cells);
-    for (int r = 1; r <= 23; ++r) EXPECT_EQ(RowText(s, r).substr(0, 8), "line " + std::to_string(r + 21) + " ");
+    for (int r = 1; r <= 23; ++r)
+        EXPECT_EQ(RowText(s, r).substr(0, 8), "line " + std::to_string(r + 21) + " ");
     EXPECT_TRUE(RowIs(s, 25, "", kRedOnBlue));
     EXPECT_EQ(s.row, 24);
     EXPECT_EQ(s.column, 1);
