@@ -19,6 +19,12 @@ queue=vorntest
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# cupsd has to switch to the lp user, and packages may need installing.
+if ((EUID != 0)); then
+    echo "SKIP: the private CUPS server needs root"
+    exit 77
+fi
+
 # -- packages --------------------------------------------------------------
 missing=()
 for p in cups cups-client cups-bsd; do
