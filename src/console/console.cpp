@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -76,11 +75,12 @@ void InstallSignalHandlers() {
     }
 }
 
-bool SameTerminal(int fd, int ttyFd) {
+// Whether fd is this process's controlling terminal. (/dev/tty itself is a
+// device of its own, so comparing device numbers with it does not work.)
+bool IsControllingTerminal(int fd, int ttyFd) {
     if (ttyFd < 0 || !isatty(fd)) return false;
-    struct stat a {}, b {};
-    if (fstat(fd, &a) != 0 || fstat(ttyFd, &b) != 0) return false;
-    return S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) && a.st_rdev == b.st_rdev;
+    const pid_t session = tcgetsid(fd);
+    return session != -1 && session == getsid(0);
 }
 
 bool LocaleIsUtf8() {
@@ -129,8 +129,8 @@ int ExitStatus(const RunEnding& ending) {
 void StartRun(Console& console) {
     InstallSignalHandlers();
     console.ttyFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    console.inputIsConsole = SameTerminal(STDIN_FILENO, console.ttyFd);
-    console.outputIsConsole = SameTerminal(STDOUT_FILENO, console.ttyFd);
+    console.inputIsConsole = IsControllingTerminal(STDIN_FILENO, console.ttyFd);
+    console.outputIsConsole = IsControllingTerminal(STDOUT_FILENO, console.ttyFd);
 
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
