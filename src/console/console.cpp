@@ -181,7 +181,7 @@ int FinishRun(Console& console, const RunEnding& first) {
 
         // A spooler command that failed has not printed the report: that is a
         // failure of its own, reported like any other when the run was fine.
-        const auto closeWhere = std::source_location::current();
+        const auto closeWhere = SourceLocation::current();
         if (ClosePrinter(console.printer) != FailureCode::Normal && ending.kind == EndingKind::Normal) {
             ending = RunEnding{EndingKind::Failure, FailureCode::DeviceIoError, LocationOf(closeWhere)};
             PlainLineBreak(screen);

@@ -18,7 +18,7 @@ std::string_view FailureMessage(FailureCode code) {
     return "Unprintable error";
 }
 
-FailureLocation LocationOf(const std::source_location& where) {
+FailureLocation LocationOf(const SourceLocation& where) {
     std::string_view file = where.file_name();
     if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
         file.remove_prefix(slash + 1);
@@ -35,7 +35,7 @@ FailureLocation LocationOf(const std::source_location& where) {
     return location;
 }
 
-void FailRun(FailureCode code, std::source_location where) {
+void FailRun(FailureCode code, SourceLocation where) {
     throw RunEnding{EndingKind::Failure, code, LocationOf(where)};
 }
 

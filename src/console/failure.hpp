@@ -4,10 +4,27 @@
 // runs the closing sequence). Nothing in between catches it.
 
 #include <cstdint>
-#include <source_location>
 #include <string_view>
 
 namespace vorn {
+
+// The file and line of a statement, taken at the call site by the default
+// arguments. Used instead of std::source_location, which not every compiler
+// that builds this code can compile with every standard library.
+class SourceLocation {
+public:
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                            unsigned line = __builtin_LINE()) {
+        return SourceLocation(file, line);
+    }
+    constexpr const char* file_name() const { return file_; }
+    constexpr std::uint_least32_t line() const { return line_; }
+
+private:
+    constexpr SourceLocation(const char* file, unsigned line) : file_(file), line_(line) {}
+    const char* file_;
+    std::uint_least32_t line_;
+};
 
 enum class FailureCode : std::uint16_t {
     Normal = 0,
@@ -33,7 +50,7 @@ struct FailureLocation {
     std::uint16_t offset = 0;
 };
 
-FailureLocation LocationOf(const std::source_location& where);
+FailureLocation LocationOf(const SourceLocation& where);
 
 // Failure and Break come from FailRun and BreakRun; Normal is the end of the
 // main flow; OutputLost and TerminalLost end the run quietly when standard
@@ -48,8 +65,7 @@ struct RunEnding {
 
 // Ends the run with a failure report. Pass the location of the failing
 // statement; the default is the caller's line.
-[[noreturn]] void FailRun(FailureCode code,
-                          std::source_location where = std::source_location::current());
+[[noreturn]] void FailRun(FailureCode code, SourceLocation where = SourceLocation::current());
 
 // Ends the run through the break key. The line editor has already moved the
 // cursor to the end of the typed text and discarded the waiting keys.

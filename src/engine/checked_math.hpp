@@ -5,34 +5,31 @@
 // optimiser does not keep in step with the statements), and is reported
 // through FailRun at the calling statement.
 
-#include <source_location>
+#include "console/failure.hpp"
 
 namespace vorn {
 
 // Rounds to a 32-bit float. A value whose float would be infinite is an
 // overflow; values up to FLT_MAX plus half a unit round down to FLT_MAX.
-float StoreFloat(double value, std::source_location where = std::source_location::current());
+float StoreFloat(double value, SourceLocation where = SourceLocation::current());
 
 // A zero divisor: a non-zero dividend is a division by zero, a zero dividend
 // is an invalid operation (overflow), which takes precedence.
 double CheckedDivide(double dividend, double divisor,
-                     std::source_location where = std::source_location::current());
-double CheckedMultiply(double a, double b,
-                       std::source_location where = std::source_location::current());
-double CheckedAdd(double a, double b,
-                  std::source_location where = std::source_location::current());
-double CheckedSubtract(double a, double b,
-                       std::source_location where = std::source_location::current());
+                     SourceLocation where = SourceLocation::current());
+double CheckedMultiply(double a, double b, SourceLocation where = SourceLocation::current());
+double CheckedAdd(double a, double b, SourceLocation where = SourceLocation::current());
+double CheckedSubtract(double a, double b, SourceLocation where = SourceLocation::current());
 
 // The square root of a negative number is an illegal function call.
-double CheckedSqrt(double value, std::source_location where = std::source_location::current());
+double CheckedSqrt(double value, SourceLocation where = SourceLocation::current());
 
 // Angle functions on radians: any argument up to 2^31 in magnitude is
 // accepted (beyond 2^27 with whatever accuracy is left); above that the call
 // is illegal. Their results for accepted arguments are always finite.
-double CheckedSin(double radians, std::source_location where = std::source_location::current());
-double CheckedCos(double radians, std::source_location where = std::source_location::current());
-double CheckedTan(double radians, std::source_location where = std::source_location::current());
-double CheckedAtan(double value, std::source_location where = std::source_location::current());
+double CheckedSin(double radians, SourceLocation where = SourceLocation::current());
+double CheckedCos(double radians, SourceLocation where = SourceLocation::current());
+double CheckedTan(double radians, SourceLocation where = SourceLocation::current());
+double CheckedAtan(double value, SourceLocation where = SourceLocation::current());
 
 }  // namespace vorn

@@ -1,7 +1,5 @@
 #include "engine/look_angles.hpp"
 
-#include <source_location>
-
 #include "engine/checked_math.hpp"
 
 namespace vorn {
@@ -20,11 +18,11 @@ constexpr float kRightAngle = 90.0f;
 constexpr double kHalfTurn = 180.0;
 
 // Multiplies by pi first, then divides by 180; the order shows in the last bit.
-double ToRadians(double degrees, std::source_location where = std::source_location::current()) {
+double ToRadians(double degrees, SourceLocation where = SourceLocation::current()) {
     return CheckedDivide(CheckedMultiply(degrees, kPi, where), kDegreesToRadiansDivisor, where);
 }
 
-double ToDegrees(double radians, std::source_location where = std::source_location::current()) {
+double ToDegrees(double radians, SourceLocation where = SourceLocation::current()) {
     return CheckedDivide(CheckedMultiply(radians, kRadiansToDegreesFactor, where), kPi, where);
 }
 

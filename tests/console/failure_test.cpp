@@ -31,7 +31,7 @@ TEST(FailureTest, LocationIdentifiesTheStatement) {
 }
 
 TEST(FailureTest, ModuleNumberIgnoresTheDirectory) {
-    const auto a = LocationOf(std::source_location::current());
+    const auto a = LocationOf(SourceLocation::current());
     EXPECT_NE(a.segment, 0);
     EXPECT_EQ(FailureMessage(FailureCode::DivisionByZero), "Division by zero");
     EXPECT_EQ(FailureMessage(FailureCode::InputPastEnd), "Input past end of file");

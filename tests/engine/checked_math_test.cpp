@@ -69,10 +69,10 @@ TEST(CheckedMathTest, FaultsAndTheirCodes) {
 TEST(CheckedMathTest, FaultIsReportedAtTheCallingStatement) {
     std::uint_least32_t line = 0;
     try {
-        line = std::source_location::current().line(); CheckedDivide(3.0, 0.0);
+        line = SourceLocation::current().line(); CheckedDivide(3.0, 0.0);
     } catch (const RunEnding& ending) {
         EXPECT_EQ(ending.where.offset, line);
-        EXPECT_EQ(ending.where.segment, LocationOf(std::source_location::current()).segment);
+        EXPECT_EQ(ending.where.segment, LocationOf(SourceLocation::current()).segment);
         return;
     }
     ADD_FAILURE() << "no fault reported";
