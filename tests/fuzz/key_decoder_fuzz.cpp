@@ -1,0 +1,171 @@
+// libFuzzer target: the key decoder on any byte stream, with pauses. Every key
+// out is one of the key space, never more keys than bytes and never none for
+// bytes fed; a pause leaves no state behind; the time within a burst does not
+// matter; bytes each typed alone are each one key; and any sequence of whole
+// key forms (the xterm, tmux, Linux console and rxvt forms, UTF-8 characters)
+// decodes to exactly its keys.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "console/key_decoder.hpp"
+#include "fuzz_check.hpp"
+
+namespace {
+
+using namespace vorn;
+
+// In the input stream: no byte typed for the escape timeout.
+constexpr std::uint8_t kPause = 0xFF;
+
+bool InKeySpace(Key key) {
+    return (key >= 0 && key <= 255) || (key >= keys::Left && key <= keys::RefusedChar) ||
+           (key >= keys::F1 && key <= keys::Last);
+}
+
+// The key of a byte typed with nothing before or after it.
+Key AloneKey(std::uint8_t byte) {
+    if (byte == 0) return keys::Ctrl2;
+    if (byte == 0x7F) return keys::Backspace;
+    if (byte < 0x80) return byte;  // Esc included
+    return keys::RefusedChar;      // a UTF-8 lead left unfinished, or no lead at all
+}
+
+void TakeKeys(KeyDecoder& decoder, std::vector<Key>& out) {
+    while (DecoderHasKey(decoder)) {
+        const Key key = DecoderPopKey(decoder);
+        VORN_FUZZ_CHECK(InKeySpace(key));
+        out.push_back(key);
+    }
+}
+
+// Feeds the stream msPerByte apart, kPause letting the timeout pass (when
+// pauses are on), and lets it pass once more at the end.
+std::vector<Key> Decode(std::span<const std::uint8_t> stream, int msPerByte, bool pauses) {
+    KeyDecoder decoder = MakeKeyDecoder();
+    std::int64_t now = 1000;
+    std::size_t fed = 0;
+    std::vector<Key> out;
+    for (const std::uint8_t byte : stream) {
+        if (pauses && byte == kPause) {
+            now += kEscapeTimeoutMs;
+            DecoderTick(decoder, now);
+            VORN_FUZZ_CHECK(!DecoderDeadline(decoder));
+        } else {
+            DecoderFeed(decoder, byte, now);
+            ++fed;
+            const auto deadline = DecoderDeadline(decoder);
+            VORN_FUZZ_CHECK(!deadline || *deadline == now + kEscapeTimeoutMs);
+            now += msPerByte;
+        }
+        TakeKeys(decoder, out);
+        VORN_FUZZ_CHECK(out.size() <= fed);
+    }
+    now += kEscapeTimeoutMs;
+    DecoderTick(decoder, now);
+    VORN_FUZZ_CHECK(!DecoderDeadline(decoder));
+    TakeKeys(decoder, out);
+    VORN_FUZZ_CHECK(out.size() <= fed && (fed == 0) == out.empty());
+    return out;
+}
+
+struct KeyForm {
+    std::string_view bytes;
+    Key key;
+    Key then = -1;  // a second key, for a sequence cut short by another byte
+};
+
+// Whole key forms as terminals send them. A lone Esc stands alone only with
+// a pause after it; Alt+[ and Alt+O cannot be told from the start of a
+// sequence, so they are left out.
+constexpr KeyForm kForms[] = {
+    {"\x1b[A", keys::Up}, {"\x1b[B", keys::Down}, {"\x1b[C", keys::Right}, {"\x1b[D", keys::Left},
+    {"\x1bOA", keys::Up}, {"\x1bOD", keys::Left}, {"\x1b[H", keys::Home}, {"\x1b[F", keys::End},
+    {"\x1bOH", keys::Home}, {"\x1bOF", keys::End}, {"\x1b[1~", keys::Home}, {"\x1b[4~", keys::End},
+    {"\x1b[7~", keys::Home}, {"\x1b[8~", keys::End}, {"\x1b[2~", keys::Ins}, {"\x1b[3~", keys::Del},
+    {"\x1b[5~", keys::PgUp}, {"\x1b[6~", keys::PgDn},
+    {"\x1b[1;5D", keys::CtrlLeft}, {"\x1b[1;5C", keys::CtrlRight}, {"\x1b[1;5A", keys::CtrlUp},
+    {"\x1b[1;5H", keys::CtrlHome}, {"\x1b[1;5F", keys::CtrlEnd}, {"\x1b[2;5~", keys::CtrlIns},
+    {"\x1b[3;5~", keys::CtrlDel}, {"\x1b[5;5~", keys::CtrlPgUp}, {"\x1b[6;5~", keys::CtrlPgDn},
+    {"\x1b[1;2D", keys::Left}, {"\x1b[1;3D", keys::OtherSpecial},
+    {"\x1bOP", keys::F1}, {"\x1bOS", keys::FunctionKey(4)}, {"\x1b[15~", keys::FunctionKey(5)},
+    {"\x1b[24~", keys::FunctionKey(12)}, {"\x1b[[A", keys::F1}, {"\x1b[[E", keys::FunctionKey(5)},
+    {"\x1b[1;2P", keys::ShiftF1}, {"\x1b[1;5P", keys::CtrlF1}, {"\x1b[1;3P", keys::AltF1},
+    {"\x1b[15;5~", keys::CtrlFunctionKey(5)}, {"\x1b[25~", keys::ShiftFunctionKey(3)},
+    {"\x1b[Z", keys::ShiftTab}, {"\x1b[13;5u", keys::CtrlEnter}, {"\x1b[27;5;13~", keys::CtrlEnter},
+    {"\x1bOM", keys::Enter}, {"\x1bOj", '*'}, {"\x1bOd", keys::CtrlLeft}, {"\x1b[d", keys::Left},
+    {"\x1b[2$", keys::Ins}, {"\x1b[99~", keys::OtherSpecial}, {"\x1b[200~", keys::OtherSpecial},
+    {"\x1b[?1u", keys::OtherSpecial},
+    {"\x1b" "a", keys::AltA}, {"\x1bZ", keys::AltA + 25}, {"\x1b" "7", keys::Alt0 + 7},
+    {"\x1b-", keys::AltMinus}, {"\x1b=", keys::AltEquals}, {"\x1b,", keys::OtherSpecial},
+    {"\xc3\xa9", 130}, {"\xc3\xb1", 164}, {"\xc3\x89", 144}, {"\xc3\xbc", 129},
+    {"\xe2\x82\xac", keys::RefusedChar}, {"\xf0\x9f\x98\x80", keys::RefusedChar},
+    {"\x1b\xc3\xa9", keys::OtherSpecial}, {"\x1b", keys::Esc},
+    // Cut short, by a control code or a character beyond ASCII, or too long.
+    {"\x1b[1;5\x03", keys::OtherSpecial, 3}, {"\x1b[\x7f", keys::OtherSpecial, keys::Backspace},
+    {"\x1b[2\xc3\xa9", keys::OtherSpecial, 130},
+    {"\x1b[111111111111111111111111111111", keys::OtherSpecial},
+};
+
+// Plain bytes first (every code below 128 but Esc), then the forms.
+constexpr std::size_t kPlainBytes = 127;
+
+void CheckWholeForms(std::span<const std::uint8_t> choices) {
+    std::vector<std::uint8_t> stream;
+    std::vector<Key> expected;
+    for (const std::uint8_t choice : choices) {
+        std::size_t index = choice % (kPlainBytes + std::size(kForms));
+        if (index < kPlainBytes) {
+            const auto byte = static_cast<std::uint8_t>(index < 0x1B ? index : index + 1);
+            stream.push_back(byte);
+            expected.push_back(AloneKey(byte));
+            continue;
+        }
+        const KeyForm& form = kForms[index - kPlainBytes];
+        stream.insert(stream.end(), form.bytes.begin(), form.bytes.end());
+        if (form.bytes == "\x1b") stream.push_back(kPause);
+        expected.push_back(form.key);
+        if (form.then >= 0) expected.push_back(form.then);
+    }
+    VORN_FUZZ_CHECK(Decode(stream, 1, true) == expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> input(data, size);
+    const std::vector<Key> decoded = Decode(input, 1, true);
+    VORN_FUZZ_CHECK(Decode(input, 0, true) == decoded);
+
+    // A pause resolves everything: the keys are those of each burst alone.
+    std::vector<Key> bursts;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= size; ++i) {
+        if (i < size && data[i] != kPause) continue;
+        const std::vector<Key> burst = Decode(input.subspan(begin, i - begin), 1, false);
+        bursts.insert(bursts.end(), burst.begin(), burst.end());
+        begin = i + 1;
+    }
+    VORN_FUZZ_CHECK(bursts == decoded);
+
+    // Without Esc and UTF-8 no byte depends on its neighbours.
+    bool plain = true;
+    std::vector<std::uint8_t> alone;
+    std::vector<Key> aloneKeys;
+    for (const std::uint8_t byte : input) {
+        if (byte == kPause) continue;
+        plain = plain && byte != 0x1B && byte < 0x80;
+        alone.push_back(byte);
+        alone.push_back(kPause);
+        aloneKeys.push_back(AloneKey(byte));
+    }
+    VORN_FUZZ_CHECK(!plain || decoded == aloneKeys);
+    // Each byte typed alone: one key each.
+    VORN_FUZZ_CHECK(Decode(alone, 1, true) == aloneKeys);
+
+    CheckWholeForms(input);
+    return 0;
+}

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang (address and
+# undefined-behaviour sanitizers) and runs each for a bounded time, starting
+# from its corpus in tests/fuzz/corpus/<target>/. What a run finds is kept in
+# the build folder; --merge adds the inputs among them that reach new code to
+# the corpus in the source tree (do that before committing a corpus).
+#
+# Usage: tests/fuzz/run.sh [--merge] [target...]   (targets: item_parser,
+#        key_decoder, line_editor, number_field; default all)
+#   VORN_FUZZ_SECONDS  fuzzing time per target in seconds (default 45)
+#   VORN_FUZZ_BUILD    build folder (default build-fuzz beside src)
+#   VORN_FUZZ_CXX      the compiler (default clang++)
+# Exits non-zero when a target fails to build, finds a crash, a broken check,
+# a leak or a hang.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+here=$root/tests/fuzz
+build=${VORN_FUZZ_BUILD:-$root/build-fuzz}
+seconds=${VORN_FUZZ_SECONDS:-45}
+cxx=${VORN_FUZZ_CXX:-clang++}
+
+merge=0
+targets=()
+for arg in "$@"; do
+    case $arg in
+        --merge) merge=1 ;;
+        item_parser|key_decoder|line_editor|number_field) targets+=("$arg") ;;
+        *) echo "usage: $0 [--merge] [item_parser|key_decoder|line_editor|number_field]..." >&2; exit 2 ;;
+    esac
+done
+((${#targets[@]})) || targets=(item_parser key_decoder line_editor number_field)
+
+# Longest input worth trying: a line a little over the 255-character limit;
+# key streams long enough to fill a line and edit it; a float and a field.
+declare -A max_len=([item_parser]=300 [key_decoder]=512 [line_editor]=2048 [number_field]=6)
+declare -A dict=([item_parser]=item_parser.dict [key_decoder]=keys.dict [line_editor]=keys.dict)
+
+command -v "$cxx" >/dev/null || { echo "fuzz: $cxx not found (install clang and libclang-rt-dev)" >&2; exit 1; }
+
+mkdir -p "$build"
+# The library is built once with coverage instrumentation, each target links
+# against it; make keeps it all up to date through the dependency files.
+cat >"$build/Makefile.new" <<MAKE
+CXX := $cxx
+SRC := $root/src
+FUZZ := $here
+FLAGS := -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined \\
+         -fno-sanitize-recover=all -ffp-contract=off -fno-fast-math \\
+         -Wall -Wextra -Wpedantic -Wshadow -Werror -I\$(SRC) -DVORN_VERSION='"fuzz"'
+LIB_SOURCES := \$(wildcard \$(SRC)/*/*.cpp)
+LIB_OBJECTS := \$(patsubst \$(SRC)/%.cpp,obj/%.o,\$(LIB_SOURCES))
+TARGETS := item_parser_fuzz key_decoder_fuzz line_editor_fuzz number_field_fuzz
+
+all: \$(TARGETS)
+
+obj/%.o: \$(SRC)/%.cpp
+	@mkdir -p \$(dir \$@)
+	\$(CXX) \$(FLAGS) -fsanitize=fuzzer-no-link -MMD -MP -c \$< -o \$@
+
+libvorn_fuzz.a: \$(LIB_OBJECTS)
+	rm -f \$@ && ar rcs \$@ \$^
+
+%_fuzz: \$(FUZZ)/%_fuzz.cpp libvorn_fuzz.a
+	\$(CXX) \$(FLAGS) -fsanitize=fuzzer -MMD -MP \$< libvorn_fuzz.a -ltinfo -lutil -o \$@
+
+-include \$(LIB_OBJECTS:.o=.d) \$(TARGETS:=.d)
+MAKE
+cmp -s "$build/Makefile.new" "$build/Makefile" || mv "$build/Makefile.new" "$build/Makefile"
+rm -f "$build/Makefile.new"
+echo "== building fuzz targets in $build"
+make -s -C "$build" -j"$(nproc)"
+
+passed=0
+failed=0
+for target in "${targets[@]}"; do
+    binary=$build/${target}_fuzz
+    corpus=$here/corpus/$target
+    found=$build/corpus/$target
+    log=$build/$target.log
+    mkdir -p "$corpus" "$found" "$build/crashes"
+    options=(-max_len="${max_len[$target]}" -timeout=10 -rss_limit_mb=2048
+             -print_final_stats=1 -artifact_prefix="$build/crashes/$target-")
+    [[ -n ${dict[$target]:-} ]] && options+=(-dict="$here/${dict[$target]}")
+
+    # New inputs go to the first folder only: the source tree stays as it is.
+    if "$binary" "${options[@]}" -max_total_time="$seconds" "$found" "$corpus" >"$log" 2>&1; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        echo "fuzz $target: ok, ${runs:-?} inputs in ${seconds} s"
+        passed=$((passed + 1))
+    else
+        echo "fuzz $target: FAILED (log $log)"
+        tail -n 40 "$log"
+        if unit=$(sed -n 's/.*Test unit written to //p' "$log" | head -1) && [[ -n $unit ]]; then
+            echo "to reproduce: $binary $unit"
+        fi
+        failed=$((failed + 1))
+        continue
+    fi
+
+    if ((merge)); then
+        "$binary" "${options[@]}" -merge=1 "$corpus" "$found" >"$build/$target.merge.log" 2>&1
+        echo "fuzz $target: corpus now $(find "$corpus" -type f | wc -l) files, $(du -sk "$corpus" | cut -f1) KB"
+    fi
+done
+
+echo "fuzz: $passed passed, $failed failed"
+((failed == 0))
