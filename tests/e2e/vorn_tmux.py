@@ -17,6 +17,7 @@ import resource
 import shlex
 import shutil
 import signal
+import string
 import struct
 import subprocess
 import sys
@@ -88,7 +89,8 @@ def table_rows(lat_deg, lat_min, lon_deg, lon_min, mv):
         nadir = f32(nadir * 180 / pi)
         b = f32(b * 180 / pi)
         elevation = f32(90 - nadir - b)
-        a = f32(-math.atan(math.tan((s - lon) * pi / 180) / math.sin(lat * pi / 180)))
+        # no leading minus: a satellite west of the site (s > lon) stands west of south
+        a = f32(math.atan(math.tan((s - lon) * pi / 180) / math.sin(lat * pi / 180)))
         a = f32(a * 180 / pi + 180)
         azimuth = f32(a + f32(mv))
         rows.append(name.ljust(20) + number_field(s, 3, 1) + " " * 5 + number_field(elevation, 3, 2)
@@ -239,7 +241,8 @@ class Screen:
         return "\n".join(lines + [f"cursor column {self.cursor[0]} row {self.cursor[1]}"])
 
     def mismatches(self, expected):
-        """Compare with [(text, fg)] rows: text exactly, fg of every non-blank, bg blue everywhere."""
+        """Compare with [(text, fg)] rows: the text exactly, the foreground of every non-blank
+        (unless fg is None) and a blue background in every cell."""
         bad = []
         for r, (want, fg) in enumerate(expected, 1):
             row = self.cells[r - 1]
@@ -247,7 +250,7 @@ class Screen:
                 bad.append(f"row {r}: text {self.text(r)!r}, expected {want.rstrip()!r}")
                 continue
             for c, cell in enumerate(row, 1):
-                if cell.bg != BLUE or (cell.ch.strip() and cell.fg != fg):
+                if cell.bg != BLUE or (fg is not None and cell.ch.strip() and cell.fg != fg):
                     bad.append(f"row {r} column {c}: {cell}, expected fg {fg} on bg {BLUE}")
                     break
         return bad
@@ -261,7 +264,9 @@ MODES = "#{alternate_on} #{insert_flag} #{keypad_cursor_flag} #{keypad_flag} #{o
 
 
 def clean_env(**extra):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
+    # the program must see only the terminal it runs in: no size or colour overrides
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("TMUX") and k not in ("LINES", "COLUMNS", "NO_COLOR", "VORN_PRINTER")}
     env.setdefault("LANG", "C.UTF-8")
     env.update(extra)
     return env
@@ -408,6 +413,31 @@ class TmuxRun:
             return s.text(row) == text.rstrip() and (column is None or s.cursor[0] == column)
         return self.wait_screen(check, f"row {row} = {text!r}, cursor column {column}")
 
+    def at_cursor_row(self, text, column):
+        """Waits until the cursor's row reads `text` with the cursor at `column`."""
+        def check(s):
+            return s.text(s.cursor[1]) == text.rstrip() and s.cursor[0] == column
+        return self.wait_screen(check, f"the cursor row to read {text!r}, cursor column {column}")
+
+    def answer(self, prompt, text):
+        """Waits for a question, types the answer key by key, sees its echo, presses Enter."""
+        screen = self.at_cursor_row(prompt, len(prompt) + 1)
+        self.type(text)
+        self.at_cursor_row(prompt + text, len(prompt + text) + 1)
+        self.keys("Enter")
+        return screen
+
+    def dialogue(self, answers=PITTSBURGH):
+        """Answers the five questions, each line fitting its row."""
+        for prompt, text in zip([LOCATION, LAT_PROMPT, LON_PROMPT, MV_PROMPT, PRINTOUT], answers):
+            self.answer(prompt, text)
+
+    def press_until_end(self, key="x"):
+        """Presses a key until the program ends: the closing prompt discards keys typed during
+        its pause, so a single early key could be lost."""
+        path = os.path.join(self.dir, "status")
+        self.until(lambda: os.path.exists(path) or self.type(key), "a key to end the run")
+
     def bells(self):
         return int(self.display("#{@bells}") or 0)
 
@@ -498,24 +528,6 @@ class Bounded(unittest.TestCase):
         bad = screen.mismatches(expected)
         self.assertFalse(bad, "\n".join(bad[:8]) + "\n" + screen.dump())
 
-    def answer(self, run, row, prompt, text):
-        """Waits for a question on `row`, types the answer key by key and Enter."""
-        run.wait_line(row, prompt, len(prompt) + 1)
-        run.type(text)
-        run.wait_line(row, prompt + text)
-        run.keys("Enter")
-
-    def dialogue(self, run, answers=PITTSBURGH, first_row=6):
-        """The five answers of a run on a screen wide enough for every line."""
-        rows = [first_row, first_row + 3, first_row + 5, first_row + 6]
-        for row, prompt, text in zip(rows, [LOCATION, LAT_PROMPT, LON_PROMPT, MV_PROMPT], answers):
-            self.answer(run, row, prompt, text)
-        # the printout question scrolls in at the bottom of the text window
-        run.wait_text(PRINTOUT)
-        run.type(answers[4])
-        run.wait_text(PRINTOUT + answers[4])
-        run.keys("Enter")
-
 
 def title_screen(width, height):
     """The screen at the location question, for a console of 80 columns or more."""
@@ -575,9 +587,10 @@ class DialogueTest(Bounded):
 
     def run_pittsburgh(self, term, width, height):
         with TmuxRun(term, width, height) as run:
-            self.assertScreen(run.wait_line(6, LOCATION, 58), title_screen(width, height))
-            self.assertEqual(run.screen().cursor, (58, 6))
-            self.dialogue(run)
+            screen = run.wait_line(6, LOCATION, 58)
+            self.assertScreen(screen, title_screen(width, height))
+            self.assertEqual(screen.cursor, (58, 6))
+            run.dialogue()
             self.assertEnded(run, 0)
             screen = run.view()
             self.assertScreen(screen, final_screen(height))
@@ -600,7 +613,7 @@ class DialogueTest(Bounded):
                         (" " * 30 + "by Brindlewhistle", LIGHT_RED), ("", None),
                         (LOCATION, BRIGHT_WHITE)] + [("", None)] * 12
             self.assertScreen(run.wait_line(8, LOCATION, 58), expected)
-            self.dialogue(run, first_row=8)
+            run.dialogue()
             self.assertEnded(run, 0)
             screen = run.view()
             self.assertScreen(screen, final_screen(20))
@@ -609,18 +622,255 @@ class DialogueTest(Bounded):
     def test_terminals_without_colour(self):
         for term in ["vt100", "dumb"]:
             with self.subTest(term=term), TmuxRun(term) as run:
-                for prompt, text in zip([LOCATION, LAT_PROMPT, LON_PROMPT, MV_PROMPT, PRINTOUT],
-                                        PITTSBURGH):
-                    run.wait_text(prompt)
-                    run.type(text)
-                    run.wait_text(prompt + text)
-                    run.keys("Enter")
+                run.dialogue()
                 self.assertEnded(run, 0)
                 screen = run.screen()
                 for line, _ in transcript()[-22:]:
                     self.assertTrue(screen.find(line.rstrip()), f"{line!r} missing\n{screen.dump()}")
                 colours = {(c.fg, c.bg) for row in screen.cells for c in row}
                 self.assertEqual(colours, {(None, None)}, "colours sent to a terminal without them")
+
+
+KEY_LINE = "".join(str(n).ljust(8) for n in range(1, 11)).rstrip()
+NAMED_KEYS = {"Left", "Right", "Home", "End", "IC", "DC", "BSpace", "C-Left", "C-Right", "Tab",
+              "Escape"}
+LONG = (string.ascii_letters + string.digits) * 5  # 310 characters, no two neighbours alike
+
+
+@needs_tmux
+class KeyTableTest(Bounded):
+    """A sample of the line editor's keys as a terminal sends them, on the location line.
+
+    TERM=tmux-256color, the name tmux itself gives: its terminfo says Backspace is ^H while
+    tmux sends ^?, as most Linux terminals do. The pane is tall, so the heading with the city
+    the program finally took stays on the screen after the run.
+    """
+
+    def expect(self, run, line, index):
+        """The location line reads `line`, the cursor stands at `index` in it."""
+        return run.wait_line(6, LOCATION + line, 58 + index)
+
+    def test_editing_keys(self):
+        with TmuxRun("tmux-256color", 80, 60) as run:
+            self.expect(run, "", 0)
+            steps = [  # keys, then the line and the cursor index they leave
+                (["abc def"], "abc def", 7),
+                (["Left"], "abc def", 6),
+                (["Home"], "abc def", 0),
+                (["End"], "abc def", 7),
+                (["Right", "x"], "abc def x", 9),  # Right at the end entered a blank
+                (["Home", "IC", "Z", "Y"], "ZYabc def x", 2),  # insert mode
+                (["DC"], "ZYbc def x", 2),
+                (["Home", "BSpace"], "Ybc def x", 0),  # at index 0: the character under it
+                (["C-Right"], "Ybc def x", 4),
+                (["C-Right"], "Ybc def x", 8),
+                (["C-Left"], "Ybc def x", 4),
+                (["Tab"], "Ybc     x", 8),  # 4 blanks typed over "def "
+                (["Escape"], "", 0),
+                (["q"], "q", 1),
+            ]
+            for keys, line, index in steps:
+                for key in keys:
+                    if key in NAMED_KEYS:
+                        run.keys(key)
+                    else:
+                        run.paste(key)
+                self.expect(run, line, index)
+
+            bells = run.bells()
+            run.keys("F1")
+            run.paste("r")
+            self.expect(run, "qr", 2)
+            self.assertEqual(run.bells(), bells, "F1 rang the bell")
+            run.keys("Up")
+            run.until(lambda: run.bells() > bells, "the bell for Up")
+            run.paste("s")
+            self.expect(run, "qrs", 3)
+
+            run.keys("C-t")
+            screen = run.wait_line(60, KEY_LINE)
+            self.assertEqual([(c.fg, c.bg) for c in screen.cells[59] if c.ch.strip()],
+                             [(BRIGHT_WHITE, BLUE)] * 11, "key line colours")
+            run.keys("C-t")
+            run.wait_line(60, "")
+
+            # the 255-character limit: typed key by key once the line is nearly full
+            run.keys("Escape")
+            self.expect(run, "", 0)
+            run.paste(LONG[:250])
+            # row 6 holds the prompt and 23 characters, rows 7 and 8 eighty each
+            run.wait_line(9, LONG[183:250], 68)
+            run.type(LONG[250:255])
+            run.wait_line(9, LONG[183:255], 73)
+            bells = run.bells()
+            run.paste(LONG[255:300])
+            run.until(lambda: run.bells() > bells, "the bell for a full line")
+            run.keys("Enter")
+
+            # the latitude line: Ins puts the missing digit in
+            run.at_cursor_row(LAT_PROMPT, 37)
+            run.paste("4,30")
+            run.keys("Home", "Right", "IC")
+            run.paste("0")
+            run.at_cursor_row(LAT_PROMPT + "40,30", 39)
+            run.keys("Enter")
+            for prompt, text in zip([LON_PROMPT, MV_PROMPT, PRINTOUT], PITTSBURGH[2:]):
+                run.answer(prompt, text)
+            self.assertEnded(run, 0)
+
+            screen = run.view()
+            city = screen.find("for the city of")
+            self.assertEqual(screen.text(city), " " * 9 + "for the city of")
+            self.assertEqual("".join(screen.text(r) for r in range(city + 1, city + 5)),
+                             LONG[:255], "the city the program took")
+            self.assertEqual(screen.text(city + 5), " " * 9 + "At a Latitude of   40.50")
+            self.assertScreen(screen, [(t, None) for t in screen.texts()])  # all of it on blue
+
+
+@needs_tmux
+class EndingsTest(Bounded):
+    """The ways a run ends at a question, and the terminal after each."""
+
+    def test_break_at_the_first_question(self):
+        for interrupt in ["C-c", signal.SIGINT]:
+            with self.subTest(interrupt=str(interrupt)), TmuxRun() as run:
+                run.at_cursor_row(LOCATION, 58)
+                run.type("Pitt")
+                run.at_cursor_row(LOCATION + "Pitt", 62)
+                if interrupt == "C-c":
+                    run.keys("C-c")
+                else:
+                    os.kill(run.program_pid(), interrupt)
+                screen = run.wait_line(7, ANY_KEY)
+                self.assertEqual(screen.text(6), LOCATION + "Pitt*Break*")
+                run.press_until_end()
+                self.assertEnded(run, 130)
+                self.assertEqual(run.screen().cursor, (1, 8))
+
+    def test_sigterm_while_a_question_waits(self):
+        with TmuxRun() as run:
+            run.at_cursor_row(LOCATION, 58)
+            run.type("Pitt")
+            run.at_cursor_row(LOCATION + "Pitt", 62)
+            os.kill(run.program_pid(), signal.SIGTERM)
+            self.assertEnded(run, 128 + signal.SIGTERM)
+
+    def test_latitude_zero(self):
+        with TmuxRun() as run:
+            run.dialogue(["Pittsburgh", "0,0", "79,55", "6.5"])
+            screen = run.wait_text(ANY_KEY)
+            row = screen.find(ANY_KEY)
+            self.assertEqual(screen.texts()[row - 6:row - 1],
+                             ["-" * 59, "", "", screen.text(row - 2), ""], screen.dump())
+            self.assertRegex(screen.text(row - 2), "^" + REPORT_RE.format("Division by zero") + "$")
+            run.press_until_end()
+            self.assertEnded(run, 11)
+
+
+@needs_tmux
+class HostileTerminalTest(Bounded):
+    """Bytes no keyboard sends, and a terminal that changes size, while a question waits."""
+
+    JUNK = [b"\xff\xfe", b"\xc3(", b"\xe2\x82", b"\x9b2J", b"\x1b]0;HACKED\x07", b"\x1b[?1049h",
+            b"\x1b[2J", b"\x1b[31m", b"\x1bc", b"\x1b[?25l", b"\x1b[6n"]
+
+    def test_junk_and_control_codes_in_the_city(self):
+        with TmuxRun("xterm-256color", 80, 60) as run:
+            run.at_cursor_row(LOCATION, 58)
+            modes = run.modes()
+            for junk in self.JUNK:
+                run.raw(junk)
+            run.paste("Oslo")
+            screen = run.wait_screen(lambda s: s.text(6).endswith("Oslo"), "Oslo after the junk")
+            self.assertScreen(screen, title_screen(80, 60)[:5])
+            self.assertEqual(run.modes(), modes, "terminal modes changed by typed bytes")
+            self.assertEqual(run.display("#{pane_title}"), run.title, "title set by typed bytes")
+
+            # control codes that enter the line show as their glyphs; NUL never enters it
+            run.keys("Escape")
+            run.wait_line(6, LOCATION, 58)
+            run.keys("C-a")
+            run.raw(b"\0")
+            run.keys("C-o", "C-x", "C-z")
+            run.paste("é¢Oslo")
+            city = "\u263a\u263c\u2191\u2192é¢Oslo"
+            run.wait_line(6, LOCATION + city, 58 + len(city))
+            run.keys("Enter")
+            for prompt, text in zip([LAT_PROMPT, LON_PROMPT, MV_PROMPT, PRINTOUT], PITTSBURGH[1:]):
+                run.answer(prompt, text)
+            self.assertEnded(run, 0)
+            screen = run.screen()
+            self.assertTrue(screen.find(" " * 9 + "for the city of   " + city), screen.dump())
+
+    def test_resize_during_questions(self):
+        with TmuxRun() as run:
+            run.at_cursor_row(LOCATION, 58)
+            run.resize(100, 30)
+            run.answer(LOCATION, "Pittsburgh")
+            run.answer(LAT_PROMPT, "40,30")
+            run.resize(70, 20)
+            for prompt, text in zip([LON_PROMPT, MV_PROMPT, PRINTOUT], PITTSBURGH[2:]):
+                run.answer(prompt, text)
+            self.assertEnded(run, 0)
+
+
+def report_tail(code_message):
+    return re.compile(("\r\n" + REPORT_RE.format(code_message) + "\r\n$").encode())
+
+
+PITTSBURGH_INPUT = b"Pittsburgh\r40,30\r79,55\r6.5\rn\r"
+TITLE_LINE = (" " * 6 + TITLE + "\r\n").encode()
+ENDINGS = {5: "Illegal function call", 6: "Overflow", 11: "Division by zero",
+           62: "Input past end of file"}
+
+
+class HostileInputTest(Bounded):
+    """Redirected input no person types, and output that cannot be written."""
+
+    def normal(self):
+        r = run_redirected(PITTSBURGH_INPUT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return r.stdout
+
+    def test_random_bytes(self):
+        rng = random.Random(20240601)
+        noise = rng.randbytes(10 << 20)
+        # as it comes, and without Ctrl-C (byte 3), which ends the run at its first appearance
+        for name, data in [("raw", noise), ("no ctrl-c", noise.replace(b"\x03", b""))]:
+            with self.subTest(input=name):
+                started = time.monotonic()
+                r = run_redirected(data, timeout=90, memory_mb=256)
+                self.assertIn(r.returncode, [0, 130] + list(ENDINGS), r.stderr[-2000:])
+                self.assertTrue(r.stdout.startswith(TITLE_LINE), r.stdout[:200])
+                if r.returncode in ENDINGS:
+                    self.assertRegex(r.stdout[-200:], report_tail(ENDINGS[r.returncode]))
+                elif r.returncode == 130:
+                    self.assertIn(b"*Break*", r.stdout[-200:])
+                print(f"\n  {name}: exit {r.returncode}, {len(r.stdout)} bytes out, "
+                      f"{time.monotonic() - started:.1f} s", file=sys.stderr)
+
+    def test_nul_bytes_never_enter_a_line(self):
+        r = run_redirected(b"Pitt\0sburgh\r\0" b"4\x000,30\r79,55\0\r6.5\rn\r")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout, self.normal())
+
+    def test_100000_character_line_keeps_255(self):
+        r = run_redirected(b"A" * 100000 + PITTSBURGH_INPUT[len("Pittsburgh"):], timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        normal = self.normal()
+        rest = normal.index(b"At a Latitude")
+        self.assertTrue(r.stdout.endswith(normal[rest - 9:]), "output after the city differs")
+        self.assertEqual(r.stdout.count(b"A") - normal.count(b"A"), 255)
+        self.assertNotIn(b"\x07", r.stdout, "bell written into the redirected output")
+
+    def test_output_that_cannot_be_written(self):
+        for name, redirect in [("closed", ">&-"), ("full disk", ">/dev/full")]:
+            with self.subTest(stdout=name):
+                r = run_redirected(PITTSBURGH_INPUT, stdout=None, shell=redirect, timeout=30)
+                self.assertTrue(0 < r.returncode < 128, f"exit status {r.returncode}")
+                self.assertTrue(r.stderr.strip(), "no message on standard error")
+                print(f"\n  {name}: exit {r.returncode}: {r.stderr.decode(errors='replace').strip()}",
+                      file=sys.stderr)
 
 
 if __name__ == "__main__":
