@@ -1,3 +1,34 @@
-// The program's entry. The run itself is wired up in the console and flow
-// subsystems.
-int main() { return 0; }
+// The program's entry: the command line, then one run on the console.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "console/command_line.hpp"
+#include "console/console.hpp"
+#include "flow/run_program.hpp"
+
+int main(int argc, char** argv) {
+    using namespace vorn;
+    switch (ParseCommandLine(argc, argv)) {
+        case CommandLineAction::Help:
+            std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case CommandLineAction::Version:
+            std::fwrite(VersionText().data(), 1, VersionText().size(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case CommandLineAction::UsageError:
+            std::fwrite(UsageLine().data(), 1, UsageLine().size(), stderr);
+            return 2;
+        case CommandLineAction::Run:
+            break;
+    }
+
+    Console console;
+    try {
+        StartRun(console);
+        RunProgram(console);
+    } catch (const RunEnding& ending) {
+        return FinishRun(console, ending);
+    }
+    return EndRun(console);
+}

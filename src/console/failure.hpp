@@ -35,7 +35,10 @@ struct FailureLocation {
 
 FailureLocation LocationOf(const std::source_location& where);
 
-enum class EndingKind { Failure, Break };
+// Failure and Break come from FailRun and BreakRun; Normal is the end of the
+// main flow; OutputLost and TerminalLost end the run quietly when standard
+// output can no longer be written or the terminal has gone away.
+enum class EndingKind { Failure, Break, Normal, OutputLost, TerminalLost };
 
 struct RunEnding {
     EndingKind kind = EndingKind::Failure;

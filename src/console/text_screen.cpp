@@ -17,6 +17,7 @@ void BlankRow(TextScreen& s, int row, unsigned char attr) {
 
 void ScrollWindow(TextScreen& s) {
     const int rows = TextWindowRows(s);
+    if (s.keepScrolledRows) s.scrolledRows.push_back(RowText(s, 1));
     auto first = s.cells.begin();
     std::copy(first + s.width, first + rows * s.width, first);
     BlankRow(s, rows, s.colours.attribute);
@@ -43,20 +44,32 @@ void PutCell(TextScreen& s, unsigned char ch, bool keepAttribute) {
     ++s.column;
 }
 
-void EnsureStarted(TextScreen& s) {
-    if (s.started) return;
-    s.started = true;
+// A cursor found on the bottom row counts as being on the row above it: the
+// first text, or the first screen operation, scrolls the window once.
+void SettleStartRow(TextScreen& s) {
     if (s.row >= s.height) {
         s.row = TextWindowRows(s);
         ScrollWindow(s);
     }
 }
 
+void EnsureStarted(TextScreen& s) {
+    if (s.started) return;
+    s.started = true;
+    SettleStartRow(s);
+}
+
+void DropUnshownRows(TextScreen& s) {
+    s.pendingScrolls = 0;
+    s.scrolledRows.clear();
+    ++s.clears;
+}
+
 void BlankWholeScreen(TextScreen& s, unsigned char attr) {
     std::fill(s.cells.begin(), s.cells.end(), Cell{' ', attr});
     s.row = 1;
     s.column = 1;
-    s.pendingScrolls = 0;
+    DropUnshownRows(s);
 }
 
 void DrawBottomRow(TextScreen& s) {
@@ -130,7 +143,7 @@ void ClearScreen(TextScreen& s) {
     DrawBottomRow(s);
     s.row = 1;
     s.column = 1;
-    s.pendingScrolls = 0;
+    DropUnshownRows(s);
 }
 
 void WriteText(TextScreen& s, std::string_view text) {
@@ -211,6 +224,7 @@ void WritePlainText(TextScreen& s, std::string_view text) {
         s.redirectedColumn += static_cast<int>(text.size());
         return;
     }
+    SettleStartRow(s);
     for (char ch : text) PutCell(s, static_cast<unsigned char>(ch), true);
 }
 
@@ -220,6 +234,7 @@ void PlainLineBreak(TextScreen& s) {
         s.redirectedColumn = 0;
         return;
     }
+    SettleStartRow(s);
     CellLineEnd(s);
 }
 

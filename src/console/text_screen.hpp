@@ -60,6 +60,14 @@ struct TextScreen {
     // Events the terminal adapter has not yet acted on.
     int pendingScrolls = 0;  // scrolls of the text window
     int pendingBells = 0;
+    int clears = 0;  // times the cells were blanked as a whole; only ever grows
+
+    // A terminal without cursor addressing gets the text line by line, so the
+    // rows that scroll off the top before the adapter has sent them are kept
+    // here (characters only, oldest first) while keepScrolledRows is set. A
+    // clear drops them, as it drops everything else not yet shown.
+    bool keepScrolledRows = false;
+    std::vector<std::string> scrolledRows;
 };
 
 // A screen as found at the start of a run. A cursor on the bottom row counts

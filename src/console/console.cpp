@@ -1,0 +1,222 @@
+#include "console/console.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+
+#include "console/line_editor.hpp"
+
+namespace vorn {
+namespace {
+
+// What a signal handler needs to give the terminal back, kept where the
+// handler can reach it without calling anything unsafe.
+struct EmergencyState {
+    int ttyFd = -1;
+    char restore[256] = {};
+    std::size_t restoreLength = 0;
+};
+EmergencyState g_emergency;
+int g_outputErrno = 0;
+char g_altStack[64 * 1024];
+
+void EmergencyRestore() {
+    if (g_emergency.ttyFd < 0) return;
+    if (g_emergency.restoreLength > 0) {
+        ssize_t ignored = write(g_emergency.ttyFd, g_emergency.restore, g_emergency.restoreLength);
+        (void)ignored;
+    }
+    RestoreTerminalModes();
+}
+
+extern "C" void OnInterrupt(int) { RequestBreak(); }
+
+// Terminating and crash signals: give the terminal back, then die of the same
+// signal with its default action.
+extern "C" void OnFatalSignal(int signo) {
+    const int saved = errno;
+    EmergencyRestore();
+    signal(signo, SIG_DFL);
+    errno = saved;
+    raise(signo);
+}
+
+void InstallSignalHandlers() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);  // a write to a closed pipe fails instead
+
+    struct sigaction interrupt {};
+    interrupt.sa_handler = OnInterrupt;
+    sigemptyset(&interrupt.sa_mask);
+    interrupt.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &interrupt, nullptr);
+
+    stack_t stack{};
+    stack.ss_sp = g_altStack;
+    stack.ss_size = sizeof g_altStack;
+    sigaltstack(&stack, nullptr);
+
+    struct sigaction fatal {};
+    fatal.sa_handler = OnFatalSignal;
+    sigfillset(&fatal.sa_mask);
+    fatal.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    for (int signo : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT, SIGFPE}) {
+        sigaction(signo, &fatal, nullptr);
+    }
+}
+
+bool SameTerminal(int fd, int ttyFd) {
+    if (ttyFd < 0 || !isatty(fd)) return false;
+    struct stat a {}, b {};
+    if (fstat(fd, &a) != 0 || fstat(ttyFd, &b) != 0) return false;
+    return S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) && a.st_rdev == b.st_rdev;
+}
+
+bool LocaleIsUtf8() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+void HexDigits(std::string& out, std::uint16_t value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(value >> shift) & 0xF]);
+}
+
+std::string FailureReportText(const RunEnding& ending) {
+    std::string text(FailureMessage(ending.code));
+    text += " in ";
+    text += "module ";
+    text += "VORN    ";
+    text += " at address ";
+    HexDigits(text, ending.where.segment);
+    text += ":";
+    HexDigits(text, ending.where.offset);
+    return text;
+}
+
+void ShortPause(Console& console) {
+    FlushConsole(console);
+    timespec pause{0, 150'000'000};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+int ExitStatus(const RunEnding& ending) {
+    switch (ending.kind) {
+        case EndingKind::Normal: return 0;
+        case EndingKind::Failure: return static_cast<int>(ending.code);
+        case EndingKind::Break: return 130;
+        case EndingKind::OutputLost: return 1;
+        case EndingKind::TerminalLost: return 129;
+    }
+    return 1;
+}
+
+}  // namespace
+
+void StartRun(Console& console) {
+    InstallSignalHandlers();
+    console.ttyFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    console.inputIsConsole = SameTerminal(STDIN_FILENO, console.ttyFd);
+    console.outputIsConsole = SameTerminal(STDOUT_FILENO, console.ttyFd);
+
+    const char* term = std::getenv("TERM");
+    const char* noColour = std::getenv("NO_COLOR");
+    console.terminal = OpenTerminalAdapter(console.ttyFd, term, LocaleIsUtf8(),
+                                           noColour != nullptr && *noColour != '\0');
+    console.screen = MakeScreenFor(console.terminal);
+    console.screen.outputRedirected = !console.outputIsConsole;
+
+    if (console.inputIsConsole) {
+        console.keyboard = TerminalKeyboard(console.ttyFd, term);
+        EnterRawMode(console.ttyFd);
+    } else {
+        console.keyboard = RedirectedKeyboard(STDIN_FILENO);
+    }
+
+    g_emergency.ttyFd = console.ttyFd;
+    const std::string_view restore = EmergencyRestoreBytes(console.terminal);
+    g_emergency.restoreLength = std::min(restore.size(), sizeof g_emergency.restore);
+    std::memcpy(g_emergency.restore, restore.data(), g_emergency.restoreLength);
+}
+
+void FlushConsole(Console& console) {
+    FlushScreen(console.terminal, console.screen);
+    if (console.terminal.lost) throw RunEnding{EndingKind::TerminalLost, FailureCode::Normal, {}};
+    if (!FlushRedirected(console.screen, STDOUT_FILENO)) {
+        g_outputErrno = errno;
+        throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
+    }
+}
+
+std::string EditLineOn(Console& console) {
+    return EditLine(console.screen, console.keyboard, [&console] { FlushConsole(console); });
+}
+
+int EndRun(Console& console) { return FinishRun(console, RunEnding{EndingKind::Normal, {}, {}}); }
+
+int FinishRun(Console& console, const RunEnding& first) {
+    RunEnding ending = first;
+    TextScreen& screen = console.screen;
+    try {
+        if (ending.kind == EndingKind::Failure) {
+            PlainLineBreak(screen);
+            WritePlainText(screen, FailureReportText(ending));
+            PlainLineBreak(screen);
+        } else if (ending.kind == EndingKind::Break) {
+            WritePlainText(screen, "*Break*");
+        }
+
+        // A spooler command that failed has not printed the report: that is a
+        // failure of its own, reported like any other when the run was fine.
+        const auto closeWhere = std::source_location::current();
+        if (ClosePrinter(console.printer) != FailureCode::Normal && ending.kind == EndingKind::Normal) {
+            ending = RunEnding{EndingKind::Failure, FailureCode::DeviceIoError, LocationOf(closeWhere)};
+            PlainLineBreak(screen);
+            WritePlainText(screen, FailureReportText(ending));
+            PlainLineBreak(screen);
+        }
+
+        const bool failed = ending.kind == EndingKind::Failure || ending.kind == EndingKind::Break;
+        if (failed && console.inputIsConsole && console.outputIsConsole) {
+            PlainLineBreak(screen);
+            WritePlainText(screen, "Hit any key to return to system");
+            ShortPause(console);
+            DiscardKeys(console.keyboard);
+            WaitKey(console.keyboard, [&console] { FlushConsole(console); });
+            PlainLineBreak(screen);
+        }
+        RestoreScreen(screen);
+        FlushConsole(console);
+    } catch (const RunEnding& lost) {
+        if (lost.kind == EndingKind::OutputLost || lost.kind == EndingKind::TerminalLost) {
+            if (ending.kind == EndingKind::Normal) ending = lost;
+        }
+    }
+    if (ending.kind == EndingKind::OutputLost) {
+        const char* why = std::strerror(g_outputErrno);
+        std::string message = "vorn: cannot write standard output: ";
+        message += why;
+        message += "\n";
+        ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+        (void)ignored;
+    }
+    ReleaseTerminal(console.terminal, screen);
+    RestoreTerminalModes();
+    g_emergency.ttyFd = -1;
+    return ExitStatus(ending);
+}
+
+}  // namespace vorn

@@ -1,0 +1,45 @@
+#pragma once
+// The console of one run: the text screen and the terminal that shows it, the
+// keyboard, the printer channel, and how the run starts and ends.
+
+#include <string>
+
+#include "console/failure.hpp"
+#include "console/keyboard.hpp"
+#include "console/terminal_adapter.hpp"
+#include "console/text_screen.hpp"
+#include "report/printer_channel.hpp"
+
+namespace vorn {
+
+struct Console {
+    bool inputIsConsole = false;   // standard input is the controlling terminal
+    bool outputIsConsole = false;  // standard output is the controlling terminal
+    int ttyFd = -1;                // the controlling terminal, or -1 without one
+    TerminalAdapter terminal;
+    TextScreen screen;
+    Keyboard keyboard;
+    PrinterChannel printer;
+};
+
+// Takes the console over: which streams are the terminal, raw keyboard
+// modes, the screen model at the terminal's size, and the signal handlers
+// that give the terminal back whatever happens.
+void StartRun(Console& console);
+
+// Sends what the screen model holds to the terminal and the redirected
+// standard output. Throws RunEnding when either has gone away.
+void FlushConsole(Console& console);
+
+// One typed line through the line editor, the screen flushed before each wait.
+std::string EditLineOn(Console& console);
+
+// The normal end of the run; gives the exit status.
+int EndRun(Console& console);
+
+// The closing sequence shared by every ending: the failure report or
+// "*Break*", the printer closed, the closing prompt when both streams are the
+// console, the screen and the terminal handed back. Gives the exit status.
+int FinishRun(Console& console, const RunEnding& ending);
+
+}  // namespace vorn

@@ -1,0 +1,13 @@
+#pragma once
+// The console's character set, code page 437: every code 0 to 255 has a glyph,
+// the control codes included. The terminal adapter sends these glyphs as UTF-8
+// so that a typed control code is shown and never acts on the terminal.
+
+#include <string_view>
+
+namespace vorn {
+
+// The UTF-8 form of the glyph of a code; code 0 shows as a blank.
+std::string_view Cp437Glyph(unsigned char code);
+
+}  // namespace vorn

@@ -1,0 +1,63 @@
+#include "engine/look_angles.hpp"
+
+#include <source_location>
+
+#include "engine/checked_math.hpp"
+
+namespace vorn {
+
+namespace {
+
+// The results depend on these exact values and precisions: half pi is the
+// rounded 1.5708 held as a float, the orbit radius (in Earth radii) a double.
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegreesToRadiansDivisor = 180.0;
+constexpr float kRadiansToDegreesFactor = 180.0f;
+constexpr float kHalfPi = 1.5708f;
+constexpr double kOrbitRadius = 6.616666666;
+constexpr float kOne = 1.0f;
+constexpr float kRightAngle = 90.0f;
+constexpr double kHalfTurn = 180.0;
+
+// Multiplies by pi first, then divides by 180; the order shows in the last bit.
+double ToRadians(double degrees, std::source_location where = std::source_location::current()) {
+    return CheckedDivide(CheckedMultiply(degrees, kPi, where), kDegreesToRadiansDivisor, where);
+}
+
+double ToDegrees(double radians, std::source_location where = std::source_location::current()) {
+    return CheckedDivide(CheckedMultiply(radians, kRadiansToDegreesFactor, where), kPi, where);
+}
+
+}  // namespace
+
+// One statement per step, so that a fault reports the step it happened in.
+// Every step stores its result as a float; the expressions run in double.
+LookAngles ComputeLookAngles(const Site& site, float satelliteLongitude) {
+    const double s = satelliteLongitude;
+    const double lon = site.longitude;
+    const double lat = site.latitude;
+
+    // 1. Cosine of the central angle between the site and the sub-satellite point.
+    const float x = StoreFloat(CheckedMultiply(CheckedCos(ToRadians(CheckedSubtract(s, lon))), CheckedCos(ToRadians(lat))));
+    // 2. The central angle: arc-cosine through the arc-tangent, argument of the
+    //    root formed as the negated square plus one.
+    float b = StoreFloat(CheckedAdd(-CheckedAtan(CheckedDivide(x, CheckedSqrt(CheckedAdd(CheckedMultiply(-static_cast<double>(x), x), kOne)))), kHalfPi));
+    // 3. Nadir angle at the satellite.
+    float n = StoreFloat(CheckedAtan(CheckedDivide(CheckedSin(b), CheckedSubtract(kOrbitRadius, CheckedCos(b)))));
+    // 4., 5. Both angles into degrees.
+    n = StoreFloat(ToDegrees(n));
+    b = StoreFloat(ToDegrees(b));
+    // 6. Elevation: the nadir angle is subtracted first.
+    const float elevation = StoreFloat(CheckedSubtract(CheckedSubtract(kRightAngle, n), b));
+    // 7. Azimuth term. West-positive longitudes: a satellite west of the site
+    //    (S > LON) must come out west of south, so no leading minus here.
+    float a = StoreFloat(CheckedAtan(CheckedDivide(CheckedTan(ToRadians(CheckedSubtract(s, lon))), CheckedSin(ToRadians(lat)))));
+    // 8. Into degrees and turned to face south.
+    a = StoreFloat(CheckedAdd(ToDegrees(a), kHalfTurn));
+    // 9. Magnetic variation, added unchanged and not reduced into 0 to 360.
+    const float azimuth = StoreFloat(CheckedAdd(a, site.magneticVariation));
+
+    return LookAngles{elevation, azimuth};
+}
+
+}  // namespace vorn

@@ -1,0 +1,56 @@
+#include "flow/run_program.hpp"
+
+#include "console/line_input.hpp"
+#include "console/screen_sink.hpp"
+#include "engine/catalogue.hpp"
+#include "engine/look_angles.hpp"
+#include "flow/ask_site.hpp"
+#include "report/report_blocks.hpp"
+
+namespace vorn {
+namespace {
+
+// The printed table is computed anew rather than reusing the screen's rows.
+void PrintReport(PrinterChannel& printer, const Site& site) {
+    PrintPrinterHeading(printer, site);
+    for (const CatalogueEntry& entry : Catalogue()) {
+        const LookAngles angles = ComputeLookAngles(site, entry.orbitLongitude);
+        PrintPrinterRow(printer, entry, angles);
+    }
+    PrintPrinterNotes(printer);
+}
+
+}  // namespace
+
+void RunProgram(Console& console) {
+    TextScreen& screen = console.screen;
+    ScreenSink sink(screen);
+    const auto editLine = [&console] { return EditLineOn(console); };
+
+    SelectTextMode(screen);
+    SetColours(screen, 12, 1, 0);
+    ClearScreen(screen);
+    ShowTitle(sink);
+    SetColours(screen, 15, 1, 0);
+
+    const Site site = AskSite(screen, editLine);
+
+    ShowScreenHeading(sink, site);
+    for (const CatalogueEntry& entry : Catalogue()) {
+        const LookAngles angles = ComputeLookAngles(site, entry.orbitLongitude);
+        ShowScreenRow(sink, entry, angles);
+    }
+
+    SetColours(screen, 12, 1, 0);
+    LineInputRequest printout;
+    printout.prompt = "Would you like a printout ";
+    printout.questionMark = true;
+    printout.items = {InputItemKind::Text};
+    const std::string answer = ReadLineInput(screen, printout, editLine)[0].text;
+    if (answer == "Y" || answer == "y") {
+        FlushConsole(console);  // the table stays in view while the printer works
+        PrintReport(console.printer, site);
+    }
+}
+
+}  // namespace vorn

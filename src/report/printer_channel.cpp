@@ -1,0 +1,303 @@
+#include "report/printer_channel.hpp"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+namespace vorn {
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr const char* kFirstParallelPort = "/dev/lp0";
+
+int OpenRetrying(const char* path, int flags) {
+    for (;;) {
+        const int fd = ::open(path, flags, 0666);
+        if (fd >= 0 || errno != EINTR) {
+            return fd;
+        }
+    }
+}
+
+}  // namespace
+
+PrinterChannel::PrinterChannel() = default;
+
+PrinterChannel::PrinterChannel(std::string destination) : destination_(std::move(destination)) {}
+
+PrinterChannel::~PrinterChannel() { ClosePrinter(*this); }
+
+int PrinterChannel::Column() const { return column_; }
+
+int PrinterChannel::Width() const { return kWidth; }
+
+void PrinterChannel::PutChar(unsigned char c) {
+    if (!IsOpen()) {
+        Open();
+    }
+    Send(c);
+    if (c >= 32) {
+        ++column_;
+    } else if (c == '\r') {
+        Send('\n');  // a carriage return always comes with its line feed
+        column_ = 0;
+    } else if (c == '\b' && column_ > 0) {
+        --column_;
+    }
+    if (c >= 32 && column_ == kWidth) {
+        Send('\r');
+        Send('\n');
+        column_ = 0;
+    }
+}
+
+void PrinterChannel::PutLineEnd() {
+    if (!IsOpen()) {
+        Open();
+    }
+    Send('\r');
+    Send('\n');
+    column_ = 0;
+}
+
+void PrinterChannel::Open() {
+    std::string destination;
+    if (destination_) {
+        destination = *destination_;
+    } else if (const char* value = std::getenv("VORN_PRINTER")) {
+        destination = value;
+    }
+    if (destination.starts_with('|')) {
+        StartCommand(destination.substr(1));
+    } else if (destination.empty()) {
+        OpenPath(kFirstParallelPort, true);
+    } else {
+        OpenPath(destination, false);
+    }
+}
+
+void PrinterChannel::OpenPath(const std::string& path, bool mustBeDevice) {
+    // A missing file is created; a missing device or anything that is neither
+    // a character device nor a regular file (a folder, a fifo) is unavailable.
+    struct stat before {};
+    const bool exists = ::stat(path.c_str(), &before) == 0;
+    const bool asFile = !mustBeDevice && (exists ? S_ISREG(before.st_mode) : errno == ENOENT);
+    if (!asFile && !(exists && S_ISCHR(before.st_mode))) {
+        FailRun(FailureCode::DeviceUnavailable);
+    }
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (asFile ? O_APPEND | O_CREAT : 0);
+    const int fd = OpenRetrying(path.c_str(), flags);
+    if (fd < 0) {
+        FailRun(FailureCode::DeviceUnavailable);
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 ||
+        !(asFile ? S_ISREG(opened.st_mode) : S_ISCHR(opened.st_mode))) {
+        ::close(fd);
+        FailRun(FailureCode::DeviceUnavailable);
+    }
+    fd_ = fd;
+    if (!asFile) {
+        PrepareDevice();
+    }
+}
+
+void PrinterChannel::PrepareDevice() {
+    if (::isatty(fd_)) {
+        // No output processing: CR LF must not become CR CR LF.
+        termios modes{};
+        if (::tcgetattr(fd_, &modes) == 0) {
+            savedOutputModes_ = modes.c_oflag;
+            modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            ::tcsetattr(fd_, TCSANOW, &modes);
+        }
+        return;
+    }
+    // The lp driver otherwise waits forever on a printer that is out of paper
+    // or off line; told to abort, it reports the fault at the first byte.
+    int status = 0;
+    if (::ioctl(fd_, LPGETSTATUS, &status) == 0) {
+        lpDevice_ = true;
+        ::ioctl(fd_, LPABORT, 1);
+    }
+}
+
+void PrinterChannel::StartCommand(const std::string& command) {
+    // A reader that goes away must show as EPIPE, not end this process.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        FailRun(FailureCode::DeviceUnavailable);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The command gets the ordinary signal dispositions, not this program's.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        sigaddset(&defaults, signal);
+    }
+    sigset_t noMask;
+    sigemptyset(&noMask);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &noMask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::string shell = "sh";
+    std::string option = "-c";
+    std::string text = command;
+    char* arguments[] = {shell.data(), option.data(), text.data(), nullptr};
+    pid_t child = -1;
+    const int failed = ::posix_spawn(&child, "/bin/sh", &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ends[0]);
+    if (failed != 0) {
+        ::close(ends[1]);
+        FailRun(FailureCode::DeviceUnavailable);
+    }
+    fd_ = ends[1];
+    command_ = child;
+    commandStatus_.reset();
+}
+
+void PrinterChannel::Send(unsigned char byte) {
+    for (;;) {
+        const ssize_t written = ::write(fd_, &byte, 1);
+        if (written == 1) {
+            return;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        const int error = errno;
+        writeFailed_ = true;
+        if (written == 0) {
+            FailRun(FailureCode::DeviceUnavailable);
+        }
+        FailRun(PrinterWriteFailure(error, LineStatus()));
+    }
+}
+
+std::optional<int> PrinterChannel::LineStatus() const {
+    int status = 0;
+    if (lpDevice_ && ::ioctl(fd_, LPGETSTATUS, &status) == 0) {
+        return status;
+    }
+    return std::nullopt;
+}
+
+// Waits until the command has taken every byte from the pipe. A command that
+// ends with bytes still unread did not get the report.
+FailureCode PrinterChannel::WaitForReader() {
+    for (;;) {
+        int unread = 0;
+        if (::ioctl(fd_, FIONREAD, &unread) != 0 || unread == 0) {
+            return FailureCode::Normal;
+        }
+        if (commandStatus_) {
+            return FailureCode::DeviceIoError;
+        }
+        int status = 0;
+        if (::waitpid(command_, &status, WNOHANG) == command_) {
+            commandStatus_ = status;  // look at the pipe once more
+            continue;
+        }
+        const timespec pause{0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+FailureCode PrinterChannel::FinishCommand() {
+    FailureCode result = writeFailed_ ? FailureCode::Normal : WaitForReader();
+    ::close(fd_);  // end of file for the command
+    while (!commandStatus_) {
+        int status = 0;
+        const pid_t reaped = ::waitpid(command_, &status, 0);
+        if (reaped == command_) {
+            commandStatus_ = status;
+        } else if (reaped < 0 && errno != EINTR) {
+            return FailureCode::DeviceIoError;  // the command cannot be accounted for
+        }
+    }
+    if (!WIFEXITED(*commandStatus_) || WEXITSTATUS(*commandStatus_) != 0) {
+        result = FailureCode::DeviceIoError;
+    }
+    return result;
+}
+
+FailureCode ClosePrinter(PrinterChannel& channel) {
+    if (!channel.IsOpen()) {
+        return FailureCode::Normal;
+    }
+    FailureCode result = FailureCode::Normal;
+    if (channel.command_ >= 0) {
+        result = channel.FinishCommand();
+        channel.command_ = -1;
+        channel.commandStatus_.reset();
+    } else {
+        if (channel.savedOutputModes_) {
+            termios modes{};
+            if (::tcgetattr(channel.fd_, &modes) == 0) {
+                modes.c_oflag = *channel.savedOutputModes_;
+                ::tcsetattr(channel.fd_, TCSANOW, &modes);
+            }
+            channel.savedOutputModes_.reset();
+        }
+        // A file system may report a failed write only here.
+        if (::close(channel.fd_) != 0 && errno != EINTR) {
+            result = FailureCode::DeviceIoError;
+        }
+    }
+    channel.fd_ = -1;
+    channel.lpDevice_ = false;
+    return result;
+}
+
+FailureCode PrinterWriteFailure(int errorNumber, std::optional<int> lineStatus) {
+    switch (errorNumber) {
+        case ENOSPC:
+            return FailureCode::OutOfPaper;
+        case ETIMEDOUT:
+        case EAGAIN:
+            return FailureCode::DeviceTimeout;
+        case EIO:
+            if (lineStatus) {
+                if (*lineStatus & LP_POUTPA) {
+                    return FailureCode::OutOfPaper;
+                }
+                if (!(*lineStatus & LP_PSELECD)) {
+                    return FailureCode::DeviceTimeout;
+                }
+                if (!(*lineStatus & LP_PERRORP)) {  // active low
+                    return FailureCode::DeviceFault;
+                }
+            }
+            return FailureCode::DeviceIoError;
+        default:
+            return FailureCode::DeviceIoError;
+    }
+}
+
+}  // namespace vorn

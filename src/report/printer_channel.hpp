@@ -1,0 +1,74 @@
+#pragma once
+// The printer as an OutputSink: every character is one byte handed to the
+// destination at once, lines end with CR LF, and the 81st character of a line
+// begins a new line. The destination is opened by the first character.
+//
+// Destinations, in the notation of the VORN_PRINTER environment variable:
+//   unset or empty   /dev/lp0, which must be a character device;
+//   a device path    any character device (an lp port, a USB printer, a tty);
+//   a file path      appended to, created when missing, never truncated;
+//   "|command"       run by /bin/sh with the bytes on its standard input; its
+//                    own output and messages are discarded.
+// A failure ends the run through FailRun with the printer's failure code.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "console/failure.hpp"
+#include "report/output_sink.hpp"
+
+namespace vorn {
+
+class PrinterChannel final : public OutputSink {
+public:
+    // Reads VORN_PRINTER when the first character is printed.
+    PrinterChannel();
+    // A fixed destination in the same notation.
+    explicit PrinterChannel(std::string destination);
+    // Closes a channel left open, without reporting; ClosePrinter reports.
+    ~PrinterChannel() override;
+    PrinterChannel(const PrinterChannel&) = delete;
+    PrinterChannel& operator=(const PrinterChannel&) = delete;
+
+    // Neither of these opens the destination.
+    int Column() const override;
+    int Width() const override;
+    void PutChar(unsigned char c) override;
+    void PutLineEnd() override;
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    friend FailureCode ClosePrinter(PrinterChannel& channel);
+
+    void Open();
+    void OpenPath(const std::string& path, bool mustBeDevice);
+    void PrepareDevice();
+    void StartCommand(const std::string& command);
+    void Send(unsigned char byte);
+    std::optional<int> LineStatus() const;
+    FailureCode WaitForReader();
+    FailureCode FinishCommand();
+
+    std::optional<std::string> destination_;
+    int fd_ = -1;
+    int column_ = 0;
+    bool lpDevice_ = false;
+    bool writeFailed_ = false;
+    std::optional<unsigned> savedOutputModes_;  // of a tty, restored at close
+    pid_t command_ = -1;
+    std::optional<int> commandStatus_;  // once the command has been reaped
+};
+
+// Closes the destination if this run opened it, sending nothing more. A
+// command is waited for: a non-zero exit, a death by a signal, or bytes it
+// left unread give DeviceIoError. Never ends the run itself.
+FailureCode ClosePrinter(PrinterChannel& channel);
+
+// How a failed write(2) of the printer is reported. lineStatus is the
+// LPGETSTATUS word of an lp device, when there is one.
+FailureCode PrinterWriteFailure(int errorNumber, std::optional<int> lineStatus);
+
+}  // namespace vorn

@@ -1,0 +1,293 @@
+#include "report/printer_channel.hpp"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "report/fields.hpp"
+#include "report/report_blocks.hpp"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The failure code that ends the run inside `print`, Normal when none does.
+FailureCode FailureOf(const std::function<void()>& print) {
+    try {
+        print();
+    } catch (const RunEnding& ending) {
+        return ending.code;
+    }
+    return FailureCode::Normal;
+}
+
+class PrinterChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vorn-printer-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path folder_;
+};
+
+TEST_F(PrinterChannelTest, ReportIsAppendedToAFileByteForByte) {
+    const fs::path file = folder_ / "report.prn";
+    const std::string earlier = "earlier report\r\n\f\r\n";
+    std::ofstream(file, std::ios::binary) << earlier;
+
+    Site site;
+    site.city = std::string(53, 'C');  // the heading line reaches the margin exactly
+    site.latitude = 40.5f;
+    site.longitude = -5.25f;
+    PrinterChannel printer(file.string());
+    PrintPrinterHeading(printer, site);
+    PrintPrinterRow(printer, CatalogueEntry{77.0f, "SBS-4"}, LookAngles{43.074738f, 190.98569f});
+    PrintPrinterNotes(printer);
+    ASSERT_EQ(ClosePrinter(printer), FailureCode::Normal);
+
+    const std::string report =
+        Blanks(6) + "Calculations for the Location of Geosynchronous KU Satellite over\r\n" +
+        Blanks(32) + "North America\r\n" + Blanks(30) + "by Brindlewhistle\r\n" + "\r\n" +
+        Blanks(9) + "for the city of   " + site.city + "\r\n\r\n" +
+        Blanks(9) + "At a Latitude of   40.50\r\n" + Blanks(9) + "At a Longitude of  -5.25\r\n" +
+        "Satellite...........Sat Loc....Elev....Azimuth\r\n" + std::string(46, '-') + "\r\n" +
+        "\r\n" + "SBS-4" + Blanks(15) + " 77.0" + Blanks(5) + " 43.07" + Blanks(4) + "190.99" +
+        Blanks(4) + "\r\n" +
+        "Anik C3 uses Vert Recv for the West and Horiz Recv for the East\r\n"
+        "Spacenet satellites use only Horiz Recv (Vert Xmit)\r\n"
+        "ASC satellites use only Horiz Recv (Vert Xmit)\r\n"
+        "\f\r\n";
+    EXPECT_EQ(ReadFile(file), earlier + report);  // kept, and nothing added at close
+}
+
+TEST_F(PrinterChannelTest, MarginAndControlCharacters) {
+    struct Case {
+        const char* name;
+        std::function<void(PrinterChannel&)> print;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"80 characters then a line end",
+         [](PrinterChannel& p) {
+             PrintText(p, std::string(80, 'x'));
+             p.PutLineEnd();
+         },
+         std::string(80, 'x') + "\r\n\r\n"},
+        {"85 characters from column 0",
+         [](PrinterChannel& p) {
+             PrintText(p, std::string(85, 'y'));
+             p.PutLineEnd();
+         },
+         std::string(80, 'y') + "\r\n" + std::string(5, 'y') + "\r\n"},
+        {"a form feed does not move the column",
+         [](PrinterChannel& p) {
+             p.PutChar('\f');
+             TabToColumn(p, 7);
+             p.PutChar('|');
+         },
+         "\f" + Blanks(6) + "|"},
+        {"a backspace steps back",
+         [](PrinterChannel& p) {
+             PrintText(p, "ab\b");
+             TabToColumn(p, 3);
+             p.PutChar('|');
+         },
+         "ab\b |"},
+        {"a carriage return brings its line feed",
+         [](PrinterChannel& p) {
+             PrintText(p, "ab\r");
+             TabToColumn(p, 2);
+             p.PutChar('|');
+         },
+         "ab\r\n |"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = folder_ / "margin.prn";
+        fs::remove(file);
+        PrinterChannel printer(file.string());
+        c.print(printer);
+        EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal) << c.name;
+        EXPECT_EQ(ReadFile(file), c.bytes) << c.name;
+    }
+}
+
+TEST_F(PrinterChannelTest, ColumnAndWidthNeverOpen) {
+    PrinterChannel printer((folder_ / "missing" / "lp").string());
+    EXPECT_EQ(printer.Column(), 0);
+    EXPECT_EQ(printer.Width(), 80);
+    TabToColumn(printer, 1);  // nothing to write
+    EXPECT_FALSE(printer.IsOpen());
+    EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
+}
+
+TEST_F(PrinterChannelTest, DestinationsThatFail) {
+    struct Case {
+        std::string destination;
+        FailureCode code;
+    };
+    const Case cases[] = {
+        {"/dev/full", FailureCode::OutOfPaper},  // every write fails with ENOSPC
+        {(folder_ / "missing" / "report.prn").string(), FailureCode::DeviceUnavailable},
+        {folder_.string(), FailureCode::DeviceUnavailable},  // a folder is no printer
+    };
+    for (const Case& c : cases) {
+        PrinterChannel printer(c.destination);
+        EXPECT_EQ(FailureOf([&] { printer.PutChar('A'); }), c.code) << c.destination;
+        ClosePrinter(printer);
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+TEST_F(PrinterChannelTest, DefaultIsTheFirstParallelPortReadAtOpen) {
+    const char* saved = std::getenv("VORN_PRINTER");
+    const std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
+
+    // The variable is read at the first character, not when the channel is made.
+    PrinterChannel toFile;
+    const fs::path file = folder_ / "env.prn";
+    ::setenv("VORN_PRINTER", file.c_str(), 1);
+    toFile.PutChar('Z');
+    toFile.PutLineEnd();
+    EXPECT_EQ(ClosePrinter(toFile), FailureCode::Normal);
+    EXPECT_EQ(ReadFile(file), "Z\r\n");
+
+    struct stat port {};
+    const bool haveLp0 = ::stat("/dev/lp0", &port) == 0;
+    for (const bool unset : {true, false}) {
+        unset ? ::unsetenv("VORN_PRINTER") : ::setenv("VORN_PRINTER", "", 1);
+        PrinterChannel printer;
+        const FailureCode code = FailureOf([&] { printer.PutChar('A'); });
+        if (!haveLp0) {
+            EXPECT_EQ(code, FailureCode::DeviceUnavailable) << unset;
+        }
+        ClosePrinter(printer);
+    }
+    restore ? ::setenv("VORN_PRINTER", restore->c_str(), 1) : ::unsetenv("VORN_PRINTER");
+}
+
+TEST_F(PrinterChannelTest, CharacterDevicesTakeTheBytesUnchanged) {
+    PrinterChannel null("/dev/null");
+    EXPECT_EQ(FailureOf([&] { PrintPrinterNotes(null); }), FailureCode::Normal);
+    EXPECT_EQ(ClosePrinter(null), FailureCode::Normal);
+
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const std::string slaveName = ::ttyname(slave);
+    {
+        PrinterChannel printer(slaveName);
+        PrintText(printer, "AB");
+        printer.PutLineEnd();
+        EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
+    }
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    std::string received;
+    char buffer[64];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(received, "AB\r\n");  // no CR CR LF from the tty's output processing
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(slave, &modes), 0);
+    EXPECT_NE(modes.c_oflag & OPOST, 0u);  // handed back as found
+    ::close(slave);
+    ::close(master);
+}
+
+TEST_F(PrinterChannelTest, CommandsAndHowTheyEnd) {
+    const fs::path captured = folder_ / "captured.prn";
+    struct Case {
+        std::string command;
+        FailureCode atClose;
+    };
+    const Case cases[] = {
+        {"cat > '" + captured.string() + "'", FailureCode::Normal},
+        {"cat > /dev/null; exit 3", FailureCode::DeviceIoError},
+        {"cat > /dev/null; kill -KILL $$", FailureCode::DeviceIoError},
+    };
+    for (const Case& c : cases) {
+        PrinterChannel printer("|" + c.command);
+        PrintText(printer, std::string(85, 'y'));
+        printer.PutLineEnd();
+        PrintPrinterNotes(printer);
+        EXPECT_EQ(ClosePrinter(printer), c.atClose) << c.command;
+    }
+    EXPECT_EQ(ReadFile(captured),
+              std::string(80, 'y') + "\r\n" + "yyyyy\r\n" +
+                  "Anik C3 uses Vert Recv for the West and Horiz Recv for the East\r\n"
+                  "Spacenet satellites use only Horiz Recv (Vert Xmit)\r\n"
+                  "ASC satellites use only Horiz Recv (Vert Xmit)\r\n\f\r\n");
+}
+
+TEST_F(PrinterChannelTest, ReaderThatQuitsIsAFailureNotAKilledProcess) {
+    {
+        // Quits after the first byte: a later write meets EPIPE.
+        PrinterChannel printer("|head -c 1 > /dev/null");
+        EXPECT_EQ(FailureOf([&] {
+                      for (int i = 0; i < (1 << 20); ++i) {
+                          printer.PutChar('x');
+                      }
+                  }),
+                  FailureCode::DeviceIoError);
+        ClosePrinter(printer);
+    }
+    // Reads nothing: either a write or the close finds the report untaken.
+    PrinterChannel printer("|true");
+    FailureCode code = FailureOf([&] { PrintPrinterNotes(printer); });
+    const FailureCode atClose = ClosePrinter(printer);
+    if (code == FailureCode::Normal) {
+        code = atClose;
+    }
+    EXPECT_EQ(code, FailureCode::DeviceIoError);
+}
+
+TEST(PrinterWriteFailureTest, SortsErrorsIntoFailureCodes) {
+    constexpr int kReady = LP_PSELECD | LP_PERRORP;
+    struct Case {
+        int error;
+        std::optional<int> status;
+        FailureCode code;
+    };
+    const Case cases[] = {
+        {ENOSPC, std::nullopt, FailureCode::OutOfPaper},
+        {ETIMEDOUT, std::nullopt, FailureCode::DeviceTimeout},
+        {EAGAIN, std::nullopt, FailureCode::DeviceTimeout},
+        {EPIPE, std::nullopt, FailureCode::DeviceIoError},
+        {EIO, std::nullopt, FailureCode::DeviceIoError},  // not an lp device
+        {EIO, kReady | LP_POUTPA, FailureCode::OutOfPaper},
+        {EIO, LP_PERRORP, FailureCode::DeviceTimeout},  // not selected
+        {EIO, LP_PSELECD, FailureCode::DeviceFault},    // error line active
+        {EIO, kReady, FailureCode::DeviceIoError},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrinterWriteFailure(c.error, c.status), c.code)
+            << c.error << " " << c.status.value_or(-1);
+    }
+}
+
+}  // namespace
+}  // namespace vorn
