@@ -298,12 +298,17 @@ class TmuxRun:
                    f"env TERM={shlex.quote(term)} LANG=C.UTF-8 VORN_PRINTER=printer.prn "
                    f"{settings} {program}; s=$?; stty -g >after; echo $s >status.tmp; "
                    f"mv status.tmp status; exec sleep 3600")
-        self._tmux(self.socket, "start-server", ";", "set", "-g", "default-terminal", term, ";",
-                   "set", "-g", "default-shell", "/bin/sh", ";", "set", "-g", "status", "off", ";",
-                   "set", "-g", "@bells", "0", ";",
-                   "set-hook", "-g", "alert-bell", 'set -gF @bells "#{e|+:#{@bells},1}"', ";",
-                   "new-session", "-d", "-s", "e2e", "-x", str(width), "-y", str(height), wrapper)
-        self.title = self.display("#{pane_title}")
+        try:
+            # the hook counts the bells the pane rings
+            self.tmux("start-server", ";", "set", "-g", "default-terminal", term, ";",
+                      "set", "-g", "default-shell", "/bin/sh", ";", "set", "-g", "status", "off", ";",
+                      "set", "-g", "@bells", "0", ";",
+                      "set-hook", "-g", "alert-bell", 'set -gF @bells "#{e|+:#{@bells},1}"', ";",
+                      "new-session", "-d", "-s", "e2e", "-x", str(width), "-y", str(height), wrapper)
+            self.title = self.display("#{pane_title}")
+        except BaseException:
+            self.close()
+            raise
 
     def __enter__(self):
         return self
@@ -413,19 +418,24 @@ class TmuxRun:
             return s.text(row) == text.rstrip() and (column is None or s.cursor[0] == column)
         return self.wait_screen(check, f"row {row} = {text!r}, cursor column {column}")
 
-    def at_cursor_row(self, text, column):
-        """Waits until the cursor's row reads `text` with the cursor at `column`."""
+    def shows_line(self, line):
+        """Waits until the cursor stands right after `line`, which wraps at the screen's width."""
+        width = self.width
+
         def check(s):
-            return s.text(s.cursor[1]) == text.rstrip() and s.cursor[0] == column
-        return self.wait_screen(check, f"the cursor row to read {text!r}, cursor column {column}")
+            column, row = s.cursor
+            above = len(line) // width  # rows the line fills before the cursor's row
+            return column == len(line) % width + 1 and row > above and all(
+                s.text(row - i) == line[(above - i) * width:(above - i + 1) * width].rstrip()
+                for i in range(above + 1))
+        return self.wait_screen(check, f"the cursor right after {line!r}")
 
     def answer(self, prompt, text):
         """Waits for a question, types the answer key by key, sees its echo, presses Enter."""
-        screen = self.at_cursor_row(prompt, len(prompt) + 1)
+        self.shows_line(prompt)
         self.type(text)
-        self.at_cursor_row(prompt + text, len(prompt + text) + 1)
+        self.shows_line(prompt + text)
         self.keys("Enter")
-        return screen
 
     def dialogue(self, answers=PITTSBURGH):
         """Answers the five questions, each line fitting its row."""
@@ -433,10 +443,18 @@ class TmuxRun:
             self.answer(prompt, text)
 
     def press_until_end(self, key="x"):
-        """Presses a key until the program ends: the closing prompt discards keys typed during
-        its pause, so a single early key could be lost."""
+        """Presses a key to end the run. The closing prompt discards keys typed during its short
+        pause, so a key that finds the program still running a second later is pressed again;
+        never sooner, as a key left over after the end would echo on the screen."""
         path = os.path.join(self.dir, "status")
-        self.until(lambda: os.path.exists(path) or self.type(key), "a key to end the run")
+        for _ in range(int(WAIT)):
+            self.type(key)
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                if os.path.exists(path):
+                    return
+                time.sleep(0.02)
+        raise Wait(f"the run did not end on a key\n{self.screen().dump()}")
 
     def bells(self):
         return int(self.display("#{@bells}") or 0)
@@ -587,7 +605,8 @@ class DialogueTest(Bounded):
 
     def run_pittsburgh(self, term, width, height):
         with TmuxRun(term, width, height) as run:
-            screen = run.wait_line(6, LOCATION, 58)
+            run.wait_line(6, LOCATION, 58)
+            screen = run.view()
             self.assertScreen(screen, title_screen(width, height))
             self.assertEqual(screen.cursor, (58, 6))
             run.dialogue()
@@ -612,7 +631,8 @@ class DialogueTest(Bounded):
                         (" " * 32 + "North America", LIGHT_RED), ("", None),
                         (" " * 30 + "by Brindlewhistle", LIGHT_RED), ("", None),
                         (LOCATION, BRIGHT_WHITE)] + [("", None)] * 12
-            self.assertScreen(run.wait_line(8, LOCATION, 58), expected)
+            run.wait_line(8, LOCATION, 58)
+            self.assertScreen(run.view(), expected)
             run.dialogue()
             self.assertEnded(run, 0)
             screen = run.view()
@@ -708,11 +728,11 @@ class KeyTableTest(Bounded):
             run.keys("Enter")
 
             # the latitude line: Ins puts the missing digit in
-            run.at_cursor_row(LAT_PROMPT, 37)
+            row = run.shows_line(LAT_PROMPT).cursor[1]
             run.paste("4,30")
             run.keys("Home", "Right", "IC")
             run.paste("0")
-            run.at_cursor_row(LAT_PROMPT + "40,30", 39)
+            run.wait_line(row, LAT_PROMPT + "40,30", 39)
             run.keys("Enter")
             for prompt, text in zip([LON_PROMPT, MV_PROMPT, PRINTOUT], PITTSBURGH[2:]):
                 run.answer(prompt, text)
@@ -734,9 +754,9 @@ class EndingsTest(Bounded):
     def test_break_at_the_first_question(self):
         for interrupt in ["C-c", signal.SIGINT]:
             with self.subTest(interrupt=str(interrupt)), TmuxRun() as run:
-                run.at_cursor_row(LOCATION, 58)
+                run.shows_line(LOCATION)
                 run.type("Pitt")
-                run.at_cursor_row(LOCATION + "Pitt", 62)
+                run.shows_line(LOCATION + "Pitt")
                 if interrupt == "C-c":
                     run.keys("C-c")
                 else:
@@ -749,9 +769,9 @@ class EndingsTest(Bounded):
 
     def test_sigterm_while_a_question_waits(self):
         with TmuxRun() as run:
-            run.at_cursor_row(LOCATION, 58)
+            run.shows_line(LOCATION)
             run.type("Pitt")
-            run.at_cursor_row(LOCATION + "Pitt", 62)
+            run.shows_line(LOCATION + "Pitt")
             os.kill(run.program_pid(), signal.SIGTERM)
             self.assertEnded(run, 128 + signal.SIGTERM)
 
@@ -776,13 +796,13 @@ class HostileTerminalTest(Bounded):
 
     def test_junk_and_control_codes_in_the_city(self):
         with TmuxRun("xterm-256color", 80, 60) as run:
-            run.at_cursor_row(LOCATION, 58)
+            run.shows_line(LOCATION)
             modes = run.modes()
             for junk in self.JUNK:
                 run.raw(junk)
             run.paste("Oslo")
-            screen = run.wait_screen(lambda s: s.text(6).endswith("Oslo"), "Oslo after the junk")
-            self.assertScreen(screen, title_screen(80, 60)[:5])
+            run.wait_screen(lambda s: s.text(6).endswith("Oslo"), "Oslo after the junk")
+            self.assertScreen(run.view(), title_screen(80, 60)[:5])
             self.assertEqual(run.modes(), modes, "terminal modes changed by typed bytes")
             self.assertEqual(run.display("#{pane_title}"), run.title, "title set by typed bytes")
 
@@ -804,7 +824,7 @@ class HostileTerminalTest(Bounded):
 
     def test_resize_during_questions(self):
         with TmuxRun() as run:
-            run.at_cursor_row(LOCATION, 58)
+            run.shows_line(LOCATION)
             run.resize(100, 30)
             run.answer(LOCATION, "Pittsburgh")
             run.answer(LAT_PROMPT, "40,30")
@@ -835,13 +855,18 @@ class HostileInputTest(Bounded):
     def test_random_bytes(self):
         rng = random.Random(20240601)
         noise = rng.randbytes(10 << 20)
-        # as it comes, and without Ctrl-C (byte 3), which ends the run at its first appearance
-        for name, data in [("raw", noise), ("no ctrl-c", noise.replace(b"\x03", b""))]:
+        # as it comes; without Ctrl-C (byte 3), which ends the run at its first appearance; and
+        # without line ends too, so the line editor takes all of it as one line
+        calm = noise.replace(b"\x03", b"")
+        endless = calm.replace(b"\r", b"").replace(b"\n", b"")
+        for name, data in [("raw", noise), ("no ctrl-c", calm), ("one line", endless)]:
             with self.subTest(input=name):
                 started = time.monotonic()
                 r = run_redirected(data, timeout=90, memory_mb=256)
                 self.assertIn(r.returncode, [0, 130] + list(ENDINGS), r.stderr[-2000:])
                 self.assertTrue(r.stdout.startswith(TITLE_LINE), r.stdout[:200])
+                if data is endless:
+                    self.assertEqual(r.returncode, 62)
                 if r.returncode in ENDINGS:
                     self.assertRegex(r.stdout[-200:], report_tail(ENDINGS[r.returncode]))
                 elif r.returncode == 130:
@@ -854,13 +879,15 @@ class HostileInputTest(Bounded):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout, self.normal())
 
-    def test_100000_character_line_keeps_255(self):
+    def test_100000_character_line(self):
+        # the whole line is waiting, so its characters come in groups of 16; the sixteenth
+        # group would make the line 256 long and is refused whole, as is every one after it
         r = run_redirected(b"A" * 100000 + PITTSBURGH_INPUT[len("Pittsburgh"):], timeout=60)
         self.assertEqual(r.returncode, 0, r.stderr)
         normal = self.normal()
         rest = normal.index(b"At a Latitude")
         self.assertTrue(r.stdout.endswith(normal[rest - 9:]), "output after the city differs")
-        self.assertEqual(r.stdout.count(b"A") - normal.count(b"A"), 255)
+        self.assertEqual(r.stdout.count(b"A") - normal.count(b"A"), 15 * 16)
         self.assertNotIn(b"\x07", r.stdout, "bell written into the redirected output")
 
     def test_output_that_cannot_be_written(self):
