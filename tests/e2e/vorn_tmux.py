@@ -828,9 +828,12 @@ class HostileTerminalTest(Bounded):
             run.resize(100, 30)
             run.answer(LOCATION, "Pittsburgh")
             run.answer(LAT_PROMPT, "40,30")
+            # a smaller terminal cannot show the program's 25 rows: answer blind, typing ahead
+            run.shows_line(LON_PROMPT)
             run.resize(70, 20)
-            for prompt, text in zip([LON_PROMPT, MV_PROMPT, PRINTOUT], PITTSBURGH[2:]):
-                run.answer(prompt, text)
+            for text in PITTSBURGH[2:]:
+                run.type(text)
+                run.keys("Enter")
             self.assertEnded(run, 0)
 
 
