@@ -22,6 +22,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unicodedata
 import unittest
@@ -294,7 +295,10 @@ class TmuxRun:
         self.printer = os.path.join(self.dir, "printer.prn")
         program = command or shlex.quote(os.path.abspath(VORN))
         settings = " ".join(f"{k}={shlex.quote(v)}" for k, v in (env or {}).items())
-        wrapper = (f"cd {shlex.quote(self.dir)} && stty -g >before && echo $$ >shell && "
+        # the trap keeps the wrapper alive when a break key reaches the whole process group;
+        # unlike an ignored signal, a handler does not pass on to the program
+        wrapper = (f"trap : INT QUIT; cd {shlex.quote(self.dir)} && stty -g >before && "
+                   f"echo $$ >shell && "
                    f"env TERM={shlex.quote(term)} LANG=C.UTF-8 VORN_PRINTER=printer.prn "
                    f"{settings} {program}; s=$?; stty -g >after; echo $s >status.tmp; "
                    f"mv status.tmp status; exec sleep 3600")
@@ -456,6 +460,15 @@ class TmuxRun:
                 time.sleep(0.02)
         raise Wait(f"the run did not end on a key\n{self.screen().dump()}")
 
+    def raw_mode(self):
+        """Whether the pane's terminal is in raw mode now: no echo, no lines, no signal keys."""
+        fd = os.open(self.display("#{pane_tty}"), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            lflag = termios.tcgetattr(fd)[3]
+        finally:
+            os.close(fd)
+        return not lflag & (termios.ECHO | termios.ICANON | termios.ISIG)
+
     def bells(self):
         return int(self.display("#{@bells}") or 0)
 
@@ -609,6 +622,7 @@ class DialogueTest(Bounded):
             screen = run.view()
             self.assertScreen(screen, title_screen(width, height))
             self.assertEqual(screen.cursor, (58, 6))
+            self.assertTrue(run.raw_mode(), "terminal not in raw mode at a question")
             run.dialogue()
             self.assertEnded(run, 0)
             screen = run.view()
@@ -642,6 +656,8 @@ class DialogueTest(Bounded):
     def test_terminals_without_colour(self):
         for term in ["vt100", "dumb"]:
             with self.subTest(term=term), TmuxRun(term) as run:
+                run.shows_line(LOCATION)
+                self.assertTrue(run.raw_mode(), "terminal not in raw mode at a question")
                 run.dialogue()
                 self.assertEnded(run, 0)
                 screen = run.screen()
@@ -753,7 +769,7 @@ class EndingsTest(Bounded):
 
     def test_break_at_the_first_question(self):
         for interrupt in ["C-c", signal.SIGINT]:
-            with self.subTest(interrupt=str(interrupt)), TmuxRun() as run:
+            with self.subTest(interrupt=getattr(interrupt, "name", interrupt)), TmuxRun() as run:
                 run.shows_line(LOCATION)
                 run.type("Pitt")
                 run.shows_line(LOCATION + "Pitt")
@@ -772,6 +788,7 @@ class EndingsTest(Bounded):
             run.shows_line(LOCATION)
             run.type("Pitt")
             run.shows_line(LOCATION + "Pitt")
+            self.assertTrue(run.raw_mode(), "terminal not in raw mode at a question")
             os.kill(run.program_pid(), signal.SIGTERM)
             self.assertEnded(run, 128 + signal.SIGTERM)
 
