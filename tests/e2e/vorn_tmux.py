@@ -99,28 +99,30 @@ def table_rows(lat_deg, lat_min, lon_deg, lon_min, mv):
     return rows
 
 
-def transcript(answers=PITTSBURGH):
-    """Every line a console run with the Pittsburgh answers writes, with its colour: 44 lines."""
-    city, _, _, mv, printout = answers
+def transcript():
+    """Every line the Pittsburgh run writes on the console, with its colour: 44 lines."""
     lon = f32(79 + f32(55 / 60))
     red = [" " * 6 + TITLE, " " * 32 + "North America", "", " " * 30 + "by Brindlewhistle", ""]
-    white = [LOCATION + city, "", "What is the Latitude (Deg, Min)?", LAT_PROMPT + answers[1],
-             "What is the Longitude (Deg, Min)?", LON_PROMPT + answers[2], MV_PROMPT + mv,
+    white = [LOCATION + "Pittsburgh", "", "What is the Latitude (Deg, Min)?", LAT_PROMPT + "40,30",
+             "What is the Longitude (Deg, Min)?", LON_PROMPT + "79,55", MV_PROMPT + "6.5",
              " " * 6 + HEADING, " " * 32 + "North America", " " * 30 + "by Brindlewhistle", "",
-             " " * 9 + "for the city of   " + city, " " * 9 + "At a Latitude of   40.50",
+             " " * 9 + "for the city of   Pittsburgh", " " * 9 + "At a Latitude of   40.50",
              " " * 9 + "At a Longitude of " + number_field(lon, 3, 2), COLUMNS, "-" * 59, ""]
-    white += table_rows(40, 30, 79, 55, float(mv))
+    white += table_rows(40, 30, 79, 55, 6.5)
     return ([(t, LIGHT_RED) for t in red] + [(t, BRIGHT_WHITE) for t in white]
-            + [(PRINTOUT + printout, LIGHT_RED)])
+            + [(PRINTOUT + "n", LIGHT_RED)])
 
 
 # ---------------------------------------------------------------------------------------------
 # Screen cells from `capture-pane -p -e`
 
 def ansi_to_pc(index):
-    """Terminal colour index (red first) to PC palette number (blue first): bits 0 and 2 swap."""
-    if index is None or not 0 <= index <= 15:
-        return index if index is None else f"x{index}"
+    """A terminal colour (red first) as a PC palette number (blue first): bits 0 and 2 swap.
+    Colours outside the 16 stay recognisable but match none of them."""
+    if not isinstance(index, int):
+        return index  # default (None) or direct RGB
+    if index > 15:
+        return f"x{index}"
     return (index & 0b1010) | ((index & 1) << 2) | ((index >> 2) & 1)
 
 
@@ -188,8 +190,7 @@ class Pen:
         fg = self.fg
         if self.bold and isinstance(fg, int) and fg < 8:
             fg += 8  # bold with a base colour is the bright colour on 8-colour terminals
-        fg, bg = ansi_to_pc(fg) if isinstance(fg, int) else fg, \
-            ansi_to_pc(self.bg) if isinstance(self.bg, int) else self.bg
+        fg, bg = ansi_to_pc(fg), ansi_to_pc(self.bg)
         return Cell(ch, bg, fg) if self.reverse else Cell(ch, fg, bg)
 
 
@@ -265,11 +266,12 @@ MODES = "#{alternate_on} #{insert_flag} #{keypad_cursor_flag} #{keypad_flag} #{o
 
 
 def clean_env(**extra):
-    # the program must see only the terminal it runs in: no size or colour overrides
+    """The caller's environment without what would steer the program (size and colour
+    overrides, a printer, an enclosing tmux), in a UTF-8 locale so glyphs can be seen."""
     env = {k: v for k, v in os.environ.items()
-           if not k.startswith("TMUX") and k not in ("LINES", "COLUMNS", "NO_COLOR", "VORN_PRINTER")}
-    env.setdefault("LANG", "C.UTF-8")
-    env.update(extra)
+           if not k.startswith(("TMUX", "LC_"))
+           and k not in ("LINES", "COLUMNS", "NO_COLOR", "VORN_PRINTER")}
+    env.update(LANG="C.UTF-8", **extra)
     return env
 
 
@@ -286,21 +288,19 @@ class TmuxRun:
 
     serial = 0
 
-    def __init__(self, term="xterm-256color", width=80, height=25, command=None, env=None):
+    def __init__(self, term="xterm-256color", width=80, height=25, command=None):
         TmuxRun.serial += 1
         self.width, self.height, self.term = width, height, term
         self.socket = f"vorn-e2e-{os.getpid()}-{TmuxRun.serial}"
         self.viewer = None
         self.dir = tempfile.mkdtemp(prefix="vorn-e2e-")
-        self.printer = os.path.join(self.dir, "printer.prn")
         program = command or shlex.quote(os.path.abspath(VORN))
-        settings = " ".join(f"{k}={shlex.quote(v)}" for k, v in (env or {}).items())
         # the trap keeps the wrapper alive when a break key reaches the whole process group;
         # unlike an ignored signal, a handler does not pass on to the program
         wrapper = (f"trap : INT QUIT; cd {shlex.quote(self.dir)} && stty -g >before && "
                    f"echo $$ >shell && "
-                   f"env TERM={shlex.quote(term)} LANG=C.UTF-8 VORN_PRINTER=printer.prn "
-                   f"{settings} {program}; s=$?; stty -g >after; echo $s >status.tmp; "
+                   f"env TERM={shlex.quote(term)} VORN_PRINTER=printer.prn {program}; s=$?; "
+                   f"stty -g >after; echo $s >status.tmp; "
                    f"mv status.tmp status; exec sleep 3600")
         try:
             # the hook counts the bells the pane rings
