@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -76,11 +75,12 @@ void InstallSignalHandlers() {
     }
 }
 
-bool SameTerminal(int fd, int ttyFd) {
+// Whether fd is this process's controlling terminal. (/dev/tty itself is a
+// device of its own, so comparing device numbers with it does not work.)
+bool IsControllingTerminal(int fd, int ttyFd) {
     if (ttyFd < 0 || !isatty(fd)) return false;
-    struct stat a {}, b {};
-    if (fstat(fd, &a) != 0 || fstat(ttyFd, &b) != 0) return false;
-    return S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) && a.st_rdev == b.st_rdev;
+    const pid_t session = tcgetsid(fd);
+    return session != -1 && session == getsid(0);
 }
 
 bool LocaleIsUtf8() {
@@ -128,9 +128,22 @@ int ExitStatus(const RunEnding& ending) {
 
 void StartRun(Console& console) {
     InstallSignalHandlers();
+    // A standard stream that was closed gets /dev/null in its place, so that
+    // no file opened later (the terminal, the printer) can take its number.
+    // Standard input then ends at once; standard output is reported as lost
+    // at its first write.
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        if (fd == STDOUT_FILENO) console.outputClosed = true;
+        const int null = open("/dev/null", O_RDWR);
+        if (null != -1 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
     console.ttyFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    console.inputIsConsole = SameTerminal(STDIN_FILENO, console.ttyFd);
-    console.outputIsConsole = SameTerminal(STDOUT_FILENO, console.ttyFd);
+    console.inputIsConsole = IsControllingTerminal(STDIN_FILENO, console.ttyFd);
+    console.outputIsConsole = IsControllingTerminal(STDOUT_FILENO, console.ttyFd);
 
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
@@ -155,6 +168,11 @@ void StartRun(Console& console) {
 void FlushConsole(Console& console) {
     FlushScreen(console.terminal, console.screen);
     if (console.terminal.lost) throw RunEnding{EndingKind::TerminalLost, FailureCode::Normal, {}};
+    if (console.outputClosed && !console.screen.redirected.empty()) {
+        console.screen.redirected.clear();
+        g_outputErrno = EBADF;
+        throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
+    }
     if (!FlushRedirected(console.screen, STDOUT_FILENO)) {
         g_outputErrno = errno;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
