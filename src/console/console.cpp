@@ -128,6 +128,19 @@ int ExitStatus(const RunEnding& ending) {
 
 void StartRun(Console& console) {
     InstallSignalHandlers();
+    // A standard stream that was closed gets /dev/null in its place, so that
+    // no file opened later (the terminal, the printer) can take its number.
+    // Standard input then ends at once; standard output is reported as lost
+    // at its first write.
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        if (fd == STDOUT_FILENO) console.outputClosed = true;
+        const int null = open("/dev/null", O_RDWR);
+        if (null != -1 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
     console.ttyFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     console.inputIsConsole = IsControllingTerminal(STDIN_FILENO, console.ttyFd);
     console.outputIsConsole = IsControllingTerminal(STDOUT_FILENO, console.ttyFd);
@@ -155,6 +168,11 @@ void StartRun(Console& console) {
 void FlushConsole(Console& console) {
     FlushScreen(console.terminal, console.screen);
     if (console.terminal.lost) throw RunEnding{EndingKind::TerminalLost, FailureCode::Normal, {}};
+    if (console.outputClosed && !console.screen.redirected.empty()) {
+        console.screen.redirected.clear();
+        g_outputErrno = EBADF;
+        throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
+    }
     if (!FlushRedirected(console.screen, STDOUT_FILENO)) {
         g_outputErrno = errno;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};

@@ -15,6 +15,7 @@ namespace vorn {
 struct Console {
     bool inputIsConsole = false;   // standard input is the controlling terminal
     bool outputIsConsole = false;  // standard output is the controlling terminal
+    bool outputClosed = false;     // standard output was closed when the run started
     int ttyFd = -1;                // the controlling terminal, or -1 without one
     TerminalAdapter terminal;
     TextScreen screen;

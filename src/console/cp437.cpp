@@ -77,4 +77,11 @@ std::string_view Cp437Glyph(unsigned char code) {
     return {g.bytes, g.size};
 }
 
+int Cp437FromUnicode(char32_t code) {
+    for (std::size_t i = 1; i < kHigh.size(); ++i) {
+        if (kHigh[i] == code) return static_cast<int>(127 + i);
+    }
+    return -1;
+}
+
 }  // namespace vorn

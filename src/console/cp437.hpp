@@ -10,4 +10,8 @@ namespace vorn {
 // The UTF-8 form of the glyph of a code; code 0 shows as a blank.
 std::string_view Cp437Glyph(unsigned char code);
 
+// The code (128..255) whose glyph is a Unicode character, or -1 when the code
+// page lacks it. ASCII is not handled here.
+int Cp437FromUnicode(char32_t code);
+
 }  // namespace vorn

@@ -54,8 +54,4 @@ Key DecoderPopKey(KeyDecoder& decoder);
 // Drops decoded keys and any unfinished input; the table stays.
 void DecoderReset(KeyDecoder& decoder);
 
-// The code page 437 code (128..255) of a Unicode character, or -1 when the code
-// page lacks it. ASCII is not handled here.
-int Cp437FromUnicode(char32_t code);
-
 }  // namespace vorn
