@@ -197,11 +197,13 @@ int FinishRun(Console& console, const RunEnding& first) {
             WritePlainText(screen, "*Break*");
         }
 
-        // A spooler command that failed has not printed the report: that is a
-        // failure of its own, reported like any other when the run was fine.
+        // A spooler command that failed or hung has not printed the report:
+        // that is a failure of its own, reported like any other when the run
+        // was fine.
         const auto closeWhere = SourceLocation::current();
-        if (ClosePrinter(console.printer) != FailureCode::Normal && ending.kind == EndingKind::Normal) {
-            ending = RunEnding{EndingKind::Failure, FailureCode::DeviceIoError, LocationOf(closeWhere)};
+        const FailureCode closed = ClosePrinter(console.printer);
+        if (closed != FailureCode::Normal && ending.kind == EndingKind::Normal) {
+            ending = RunEnding{EndingKind::Failure, closed, LocationOf(closeWhere)};
             PlainLineBreak(screen);
             WritePlainText(screen, FailureReportText(ending));
             PlainLineBreak(screen);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -21,6 +23,13 @@ namespace {
 
 constexpr int kWidth = 80;
 constexpr const char* kFirstParallelPort = "/dev/lp0";
+
+using Clock = std::chrono::steady_clock;
+
+void PauseBriefly() {
+    const timespec pause{0, 1'000'000};
+    ::nanosleep(&pause, nullptr);
+}
 
 int OpenRetrying(const char* path, int flags) {
     for (;;) {
@@ -35,7 +44,8 @@ int OpenRetrying(const char* path, int flags) {
 
 PrinterChannel::PrinterChannel() = default;
 
-PrinterChannel::PrinterChannel(std::string destination) : destination_(std::move(destination)) {}
+PrinterChannel::PrinterChannel(std::string destination, std::chrono::milliseconds patience)
+    : destination_(std::move(destination)), patience_(patience) {}
 
 PrinterChannel::~PrinterChannel() { ClosePrinter(*this); }
 
@@ -173,7 +183,8 @@ void PrinterChannel::StartCommand(const std::string& command) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(ends[0]);
-    if (failed != 0) {
+    // Non-blocking, so a command that stops reading cannot hold the run forever.
+    if (failed != 0 || ::fcntl(ends[1], F_SETFL, O_WRONLY | O_NONBLOCK) != 0) {
         ::close(ends[1]);
         FailRun(FailureCode::DeviceUnavailable);
     }
@@ -189,6 +200,10 @@ void PrinterChannel::Send(unsigned char byte) {
             return;
         }
         if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0 && errno == EAGAIN && command_ >= 0) {
+            WaitUntilWritable();
             continue;
         }
         const int error = errno;
@@ -208,9 +223,28 @@ std::optional<int> PrinterChannel::LineStatus() const {
     return std::nullopt;
 }
 
+// The pipe to the command is full: waits for room, as long as the command's
+// patience lasts.
+void PrinterChannel::WaitUntilWritable() {
+    const Clock::time_point deadline = Clock::now() + patience_;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd pipe{fd_, POLLOUT, 0};
+        const int ready = ::poll(&pipe, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready > 0) {
+            return;  // writable, or broken: the write tells which
+        }
+        if (ready == 0 || errno != EINTR) {
+            writeFailed_ = true;
+            FailRun(FailureCode::DeviceTimeout);
+        }
+    }
+}
+
 // Waits until the command has taken every byte from the pipe. A command that
 // ends with bytes still unread did not get the report.
-FailureCode PrinterChannel::WaitForReader() {
+FailureCode PrinterChannel::WaitForReader(Clock::time_point deadline) {
     for (;;) {
         int unread = 0;
         if (::ioctl(fd_, FIONREAD, &unread) != 0 || unread == 0) {
@@ -224,21 +258,31 @@ FailureCode PrinterChannel::WaitForReader() {
             commandStatus_ = status;  // look at the pipe once more
             continue;
         }
-        const timespec pause{0, 1'000'000};
-        ::nanosleep(&pause, nullptr);
+        if (Clock::now() >= deadline) {
+            return FailureCode::DeviceTimeout;
+        }
+        PauseBriefly();
     }
 }
 
 FailureCode PrinterChannel::FinishCommand() {
-    FailureCode result = writeFailed_ ? FailureCode::Normal : WaitForReader();
+    const Clock::time_point deadline = Clock::now() + patience_;
+    FailureCode result = writeFailed_ ? FailureCode::Normal : WaitForReader(deadline);
     ::close(fd_);  // end of file for the command
+    if (result == FailureCode::DeviceTimeout) {
+        return result;
+    }
     while (!commandStatus_) {
         int status = 0;
-        const pid_t reaped = ::waitpid(command_, &status, 0);
+        const pid_t reaped = ::waitpid(command_, &status, WNOHANG);
         if (reaped == command_) {
             commandStatus_ = status;
         } else if (reaped < 0 && errno != EINTR) {
             return FailureCode::DeviceIoError;  // the command cannot be accounted for
+        } else if (Clock::now() >= deadline) {
+            return FailureCode::DeviceTimeout;
+        } else {
+            PauseBriefly();
         }
     }
     if (!WIFEXITED(*commandStatus_) || WEXITSTATUS(*commandStatus_) != 0) {
@@ -264,6 +308,9 @@ FailureCode ClosePrinter(PrinterChannel& channel) {
                 ::tcsetattr(channel.fd_, TCSANOW, &modes);
             }
             channel.savedOutputModes_.reset();
+        }
+        if (channel.lpDevice_) {
+            ::ioctl(channel.fd_, LPABORT, 0);  // the port's setting outlives the close
         }
         // A file system may report a failed write only here.
         if (::close(channel.fd_) != 0 && errno != EINTR) {

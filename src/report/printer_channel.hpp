@@ -8,11 +8,14 @@
 //   a device path    any character device (an lp port, a USB printer, a tty);
 //   a file path      appended to, created when missing, never truncated;
 //   "|command"       run by /bin/sh with the bytes on its standard input; its
-//                    own output and messages are discarded.
+//                    own output and messages are discarded. A command that
+//                    takes no byte, or does not end, for kPrinterPatience is
+//                    a printer that is not ready.
 // A failure ends the run through FailRun with the printer's failure code.
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -21,12 +24,17 @@
 
 namespace vorn {
 
+// How long a print command may keep the program waiting, at a write or at the
+// close, before the run ends with DeviceTimeout.
+inline constexpr std::chrono::milliseconds kPrinterPatience{30'000};
+
 class PrinterChannel final : public OutputSink {
 public:
     // Reads VORN_PRINTER when the first character is printed.
     PrinterChannel();
     // A fixed destination in the same notation.
-    explicit PrinterChannel(std::string destination);
+    explicit PrinterChannel(std::string destination,
+                            std::chrono::milliseconds patience = kPrinterPatience);
     // Closes a channel left open, without reporting; ClosePrinter reports.
     ~PrinterChannel() override;
     PrinterChannel(const PrinterChannel&) = delete;
@@ -49,10 +57,12 @@ private:
     void StartCommand(const std::string& command);
     void Send(unsigned char byte);
     std::optional<int> LineStatus() const;
-    FailureCode WaitForReader();
+    void WaitUntilWritable();
+    FailureCode WaitForReader(std::chrono::steady_clock::time_point deadline);
     FailureCode FinishCommand();
 
     std::optional<std::string> destination_;
+    std::chrono::milliseconds patience_ = kPrinterPatience;
     int fd_ = -1;
     int column_ = 0;
     bool lpDevice_ = false;
@@ -64,7 +74,9 @@ private:
 
 // Closes the destination if this run opened it, sending nothing more. A
 // command is waited for: a non-zero exit, a death by a signal, or bytes it
-// left unread give DeviceIoError. Never ends the run itself.
+// left unread give DeviceIoError; one still reading or running when its
+// patience runs out gives DeviceTimeout and is left to finish on its own.
+// Never ends the run itself.
 FailureCode ClosePrinter(PrinterChannel& channel);
 
 // How a failed write(2) of the printer is reported. lineStatus is the

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +264,34 @@ TEST_F(PrinterChannelTest, ReaderThatQuitsIsAFailureNotAKilledProcess) {
         code = atClose;
     }
     EXPECT_EQ(code, FailureCode::DeviceIoError);
+}
+
+TEST_F(PrinterChannelTest, CommandThatHangsIsAPrinterNotReady) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* command;
+        int bytes;  // more than a pipe holds makes a write wait
+    };
+    const Case cases[] = {
+        {"exec sleep 5", 1},                      // never reads: the close waits
+        {"exec sleep 5", 1 << 20},                // never reads: a write waits
+        {"cat > /dev/null; exec sleep 5", 1},     // reads all, never ends
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        PrinterChannel printer(std::string("|") + c.command, milliseconds(200));
+        FailureCode code = FailureOf([&] {
+            for (int i = 0; i < c.bytes; ++i) {
+                printer.PutChar('x');
+            }
+        });
+        const FailureCode atClose = ClosePrinter(printer);
+        if (code == FailureCode::Normal) {
+            code = atClose;
+        }
+        EXPECT_EQ(code, FailureCode::DeviceTimeout) << c.command << ", " << c.bytes << " bytes";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(5000)) << c.command;
+    }
 }
 
 TEST(PrinterWriteFailureTest, SortsErrorsIntoFailureCodes) {
