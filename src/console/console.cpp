@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
@@ -25,15 +26,19 @@ struct EmergencyState {
     std::size_t restoreLength = 0;
 };
 EmergencyState g_emergency;
+volatile std::sig_atomic_t g_continued = 0;
 int g_outputErrno = 0;
 char g_altStack[64 * 1024];
 
+void SendRestoreBytes() {
+    if (g_emergency.ttyFd < 0 || g_emergency.restoreLength == 0) return;
+    ssize_t ignored = write(g_emergency.ttyFd, g_emergency.restore, g_emergency.restoreLength);
+    (void)ignored;
+}
+
 void EmergencyRestore() {
     if (g_emergency.ttyFd < 0) return;
-    if (g_emergency.restoreLength > 0) {
-        ssize_t ignored = write(g_emergency.ttyFd, g_emergency.restore, g_emergency.restoreLength);
-        (void)ignored;
-    }
+    SendRestoreBytes();
     RestoreTerminalModes();
 }
 
@@ -49,6 +54,39 @@ extern "C" void OnFatalSignal(int signo) {
     raise(signo);
 }
 
+// A stop from outside (kill -TSTP; the key Ctrl-Z is an ordinary key): the
+// shell gets its terminal back as it was, then the process stops.
+extern "C" void OnStop(int signo) {
+    const int saved = errno;
+    if (g_emergency.ttyFd >= 0) {
+        SendRestoreBytes();
+        ApplySavedTerminalModes();
+    }
+    signal(signo, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, signo);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(signo);
+    // Continued (or never stopped, in an orphaned process group): set the
+    // terminal up again either way. Stop this way again next time.
+    g_continued = 1;
+    WakeKeyWait();
+    struct sigaction again {};
+    again.sa_handler = OnStop;
+    sigemptyset(&again.sa_mask);
+    again.sa_flags = SA_RESTART;
+    sigaction(signo, &again, nullptr);
+    errno = saved;
+}
+
+// After any stop, SIGSTOP included, the terminal is set up and painted again
+// at the next flush; a question that waits is woken for it.
+extern "C" void OnContinue(int) {
+    g_continued = 1;
+    WakeKeyWait();
+}
+
 void InstallSignalHandlers() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -60,6 +98,17 @@ void InstallSignalHandlers() {
     sigemptyset(&interrupt.sa_mask);
     interrupt.sa_flags = SA_RESTART;
     sigaction(SIGINT, &interrupt, nullptr);
+
+    struct sigaction stop {};
+    stop.sa_handler = OnStop;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &stop, nullptr);
+    struct sigaction resume {};
+    resume.sa_handler = OnContinue;
+    sigemptyset(&resume.sa_mask);
+    resume.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &resume, nullptr);
 
     stack_t stack{};
     stack.ss_sp = g_altStack;
@@ -166,6 +215,11 @@ void StartRun(Console& console) {
 }
 
 void FlushConsole(Console& console) {
+    if (g_continued) {
+        g_continued = 0;
+        if (console.inputIsConsole) EnterRawMode(console.ttyFd);
+        ForgetTerminal(console.terminal);
+    }
     FlushScreen(console.terminal, console.screen);
     if (console.terminal.lost) throw RunEnding{EndingKind::TerminalLost, FailureCode::Normal, {}};
     if (console.outputClosed && !console.screen.redirected.empty()) {

@@ -15,7 +15,8 @@ namespace vorn {
 namespace {
 
 // A break requested from a signal handler: the flag says so, the pipe wakes a
-// blocked poll. The flag is always set before the pipe is written.
+// blocked poll (for a continue after a stop too). The flag is always set
+// before the pipe is written.
 volatile std::sig_atomic_t gBreakRequested = 0;
 volatile std::sig_atomic_t gBreakWriteFd = -1;
 int gBreakReadFd = -1;
@@ -144,14 +145,12 @@ Keyboard RedirectedKeyboard(int fd) {
 }
 
 Key WaitKey(Keyboard& k, const std::function<void()>& beforeBlock) {
-    bool shown = false;
     for (;;) {
         if (TakeBreak()) return keys::CtrlBreak;
         if (HasReadyKey(k)) return TakeReadyKey(k);
         if (k.atEnd) InputEnded(k);
         if (ReadInput(k, 0)) continue;
-        if (!shown && beforeBlock) beforeBlock();
-        shown = true;
+        if (beforeBlock) beforeBlock();
         ReadInput(k, WaitLimit(k));
     }
 }
@@ -174,8 +173,12 @@ void DiscardKeys(Keyboard& k) {
 }
 
 void RequestBreak() noexcept {
-    const int savedErrno = errno;
     gBreakRequested = 1;
+    WakeKeyWait();
+}
+
+void WakeKeyWait() noexcept {
+    const int savedErrno = errno;
     const int fd = gBreakWriteFd;
     if (fd >= 0) {
         const char byte = 'b';
@@ -213,6 +216,14 @@ void RestoreTerminalModes() noexcept {
     const int savedErrno = errno;
     tcsetattr(fd, TCSADRAIN, &gSavedModes);
     gSavedFd = -1;
+    errno = savedErrno;
+}
+
+void ApplySavedTerminalModes() noexcept {
+    const int fd = gSavedFd;
+    if (fd < 0) return;
+    const int savedErrno = errno;
+    tcsetattr(fd, TCSADRAIN, &gSavedModes);
     errno = savedErrno;
 }
 

@@ -41,8 +41,8 @@ Keyboard RedirectedKeyboard(int fd);
 // program's current terminfo entry as it was.
 bool AddTerminfoKeys(KeyDecoder& decoder, const char* termName);
 
-// Waits for the next key. beforeBlock, when set, runs once before the wait
-// actually blocks (to show the screen). Ctrl+Break comes from RequestBreak.
+// Waits for the next key. beforeBlock, when set, runs each time before the
+// wait actually blocks (to show the screen). Ctrl+Break comes from RequestBreak.
 // Redirected input that has ended: FailRun(InputPastEnd). A terminal that has
 // gone away raises SIGHUP.
 Key WaitKey(Keyboard& keyboard, const std::function<void()>& beforeBlock);
@@ -54,6 +54,9 @@ void DiscardKeys(Keyboard& keyboard);
 // Async-signal-safe: makes the next (or a waiting) WaitKey return Ctrl+Break.
 // For a SIGINT handler.
 void RequestBreak() noexcept;
+// Async-signal-safe: makes a waiting WaitKey run its beforeBlock again (after
+// the program was continued, the screen must be shown again).
+void WakeKeyWait() noexcept;
 
 // Raw mode on a terminal: no echo, no canonical lines, no signal keys (so
 // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as codes), no flow control, no CR to LF
@@ -63,6 +66,9 @@ bool EnterRawMode(int fd);
 // Async-signal-safe: puts the saved modes back and forgets them; nothing when
 // none are saved.
 void RestoreTerminalModes() noexcept;
+// Async-signal-safe: puts the saved modes back but keeps them, for a stop
+// after which raw mode is entered again.
+void ApplySavedTerminalModes() noexcept;
 // The saved modes and their terminal, for a signal handler of the program's
 // own; null and -1 when none are saved.
 const termios* SavedTerminalModes() noexcept;

@@ -95,6 +95,8 @@ TerminalCaps ReadCaps(const char* termName) {
     caps.civis = StringCap("civis");
     caps.cnorm = StringCap("cnorm");
     caps.sgr0 = StringCap("sgr0");
+    caps.sc = StringCap("sc");
+    caps.rc = StringCap("rc");
     caps.bold = StringCap("bold");
     caps.blink = StringCap("blink");
     caps.colors = NumberCap("colors");
@@ -108,8 +110,8 @@ TerminalCaps ReadCaps(const char* termName) {
         // DECSCUSR: 3 blinking underline, 1 blinking block, like a PC cursor.
         caps.shapeNormal = Param(*ss, 3);
         caps.shapeInsert = Param(*ss, 1);
-        caps.shapeReset = StringCap("Se");
-        if (!caps.shapeReset) caps.shapeReset = Param(*ss, 0);
+        // 0 is the user's own shape; some entries' Se forces a steady block.
+        caps.shapeReset = Param(*ss, 0);
     } else if (std::strncmp(termName, "linux", 5) == 0) {
         // The Linux console's own cursor sizes: underline, lower half, default.
         caps.shapeNormal = "\x1b[?2c";
@@ -486,10 +488,17 @@ void Discard(TextScreen& s) {
     s.scrolledRows.clear();
 }
 
-std::string RestoreBytes(const TerminalAdapter& a, int rows) {
+// keepCursor: for a signal handler, which cannot know where the cursor is;
+// resetting the scroll region homes it, so it is saved and put back around.
+std::string RestoreBytes(const TerminalAdapter& a, int rows, bool keepCursor) {
     std::string out;
     if (a.lineByLine) return out;
-    if (a.caps.csr && rows > 0) out += Param(*a.caps.csr, 0, rows - 1);
+    if (a.caps.csr && rows > 0) {
+        const bool keep = keepCursor && a.caps.sc && a.caps.rc;
+        if (keep) out += *a.caps.sc;
+        out += Param(*a.caps.csr, 0, rows - 1);
+        if (keep) out += *a.caps.rc;  // before sgr0, since it brings back colours too
+    }
     if (a.caps.sgr0) out += *a.caps.sgr0;
     if (a.caps.shapeReset) out += *a.caps.shapeReset;
     if (a.caps.cnorm) out += *a.caps.cnorm;
@@ -516,7 +525,7 @@ TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, boo
         a.liveRows = a.caps.lines;
         a.liveCols = a.caps.cols;
     }
-    a.emergency = RestoreBytes(a, a.liveRows > 0 ? a.liveRows : 25);
+    a.emergency = RestoreBytes(a, a.liveRows > 0 ? a.liveRows : 25, true);
     return a;
 }
 
@@ -553,7 +562,7 @@ void ReleaseTerminal(TerminalAdapter& a, TextScreen& s) {
     if (!a.lineByLine) {
         int rows = a.liveRows, cols = a.liveCols;
         QuerySize(a.fd, rows, cols);
-        out += RestoreBytes(a, rows);
+        out += RestoreBytes(a, rows, false);
         // Resetting the scroll region homes the cursor: put it back.
         const int row = std::min(s.row, rows);
         const int col = std::min({s.column, s.width, cols});
@@ -564,5 +573,15 @@ void ReleaseTerminal(TerminalAdapter& a, TextScreen& s) {
 }
 
 std::string_view EmergencyRestoreBytes(const TerminalAdapter& a) { return a.emergency; }
+
+void ForgetTerminal(TerminalAdapter& a) {
+    std::fill(a.shadow.begin(), a.shadow.end(), kUnknown);
+    a.termRow = a.termCol = 0;
+    a.termAttr = -1;
+    a.termCursorVisible = true;  // the emergency bytes showed it
+    a.termShape = kUnknown;
+    a.lineText.clear();
+    a.lineCol = 0;
+}
 
 }  // namespace vorn

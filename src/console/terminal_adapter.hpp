@@ -30,6 +30,7 @@ namespace vorn {
 struct TerminalCaps {
     std::optional<std::string> cup, csr, ind, cr, cud1, el, clear, bel;
     std::optional<std::string> civis, cnorm, sgr0, bold, blink;
+    std::optional<std::string> sc, rc;  // save and restore the cursor position
     // Cursor shapes: normal (underline), insert (block or lower half), and
     // the terminal's own shape back. Set where the terminal can change shape.
     std::optional<std::string> shapeNormal, shapeInsert, shapeReset;
@@ -106,5 +107,10 @@ void ReleaseTerminal(TerminalAdapter& adapter, TextScreen& screen);
 // send them with write(2) alone. The view is into the adapter: take it once
 // the adapter has its place for the run. Empty where nothing needs undoing.
 std::string_view EmergencyRestoreBytes(const TerminalAdapter& adapter);
+
+// After the program was stopped and continued, the terminal may show anything
+// (the shell has written on it): the next flush paints every cell again and
+// sets colours, cursor and shape afresh.
+void ForgetTerminal(TerminalAdapter& adapter);
 
 }  // namespace vorn

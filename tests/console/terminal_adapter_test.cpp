@@ -375,7 +375,10 @@ TEST(TerminalAdapterTest, ResizeKeepsTheModelAndStaysInside) {
 TEST(TerminalAdapterTest, EmergencyBytesUndoTheRunsChanges) {
     Pty pty;
     const TerminalAdapter adapter = OpenTerminalAdapter(pty.slave, "xterm-256color", true, false);
-    EXPECT_EQ(EmergencyRestoreBytes(adapter), "\x1b[1;25r\x1b(B\x1b[m\x1b[2 q\x1b[?12l\x1b[?25h");
+    // The cursor stays where it was (sc, rc around the region's reset) and
+    // takes the terminal's own shape (0), whatever the user's default is.
+    EXPECT_EQ(EmergencyRestoreBytes(adapter),
+              "\x1b" "7\x1b[1;25r\x1b" "8\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h");
 }
 
 TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {

@@ -791,6 +791,42 @@ class EndingsTest(Bounded):
             self.assertTrue(run.raw_mode(), "terminal not in raw mode at a question")
             os.kill(run.program_pid(), signal.SIGTERM)
             self.assertEnded(run, 128 + signal.SIGTERM)
+            # the cursor stays after the typed text, not at the top where the reset scroll
+            # region would put it: what the shell writes next goes there
+            screen = run.screen()
+            self.assertTrue(screen.text(1).startswith("      Calculations for"), screen.dump())
+            self.assertTrue(screen.text(6).startswith(LOCATION + "Pitt"), screen.dump())
+
+    def test_stopped_and_continued_at_a_question(self):
+        """A stop from outside, and the shell writing on the terminal meanwhile: on the continue
+        the program takes raw mode again, paints its screen again and the run goes on."""
+        with TmuxRun() as run:
+            run.shows_line(LOCATION)
+            run.type("Pitt")
+            run.shows_line(LOCATION + "Pitt")
+            pid = run.program_pid()
+            os.kill(pid, signal.SIGSTOP)
+            tty = run.display("#{pane_tty}")
+            # what a job-control shell does: its own modes back, a line over the screen
+            subprocess.run(["stty", "-F", tty, "sane"], check=True, timeout=WAIT)
+            with open(tty, "w") as pane:
+                pane.write("\x1b[6;1H\x1b[0m[1]+  Stopped\x1b[K\r\n$ fg\r\n")
+            self.assertFalse(run.raw_mode())
+            os.kill(pid, signal.SIGCONT)
+            run.until(run.raw_mode, "raw mode again after the continue")
+            run.shows_line(LOCATION + "Pitt")
+            self.assertEqual(run.view().text(7), "", "the shell's lines left on the screen")
+
+            # a terminal stop (SIGTSTP) hands the modes back first; here, in a process
+            # group no shell controls, the system does not stop it and the run goes on
+            os.kill(pid, signal.SIGTSTP)
+            run.until(run.raw_mode, "raw mode after SIGTSTP")
+            run.type("sburgh")
+            run.keys("Enter")
+            for prompt, text in zip([LAT_PROMPT, LON_PROMPT, MV_PROMPT, PRINTOUT], PITTSBURGH[1:]):
+                run.answer(prompt, text)
+            self.assertEnded(run, 0)
+            self.assertScreen(run.view(), final_screen(25))
 
     def test_latitude_zero(self):
         with TmuxRun() as run:
