@@ -270,6 +270,13 @@ void ProcessSequenceByte(KeyDecoder& d, unsigned char byte) {
         if (match.exact && !match.longer) {
             Emit(d, ResolvePending(d));
             d.pending.clear();
+        } else if (!match.exact && !match.longer && byte < 0x20) {
+            // Esc then Enter, Ctrl-C or another control key in one burst (a
+            // paste, a script, fast typing) that forms no key: both keys
+            // count, as losing the break key is worse than an Alt form.
+            Emit(d, keys::Esc);
+            d.pending.clear();
+            ProcessByte(d, byte);
         } else if (!match.exact && !match.longer && byte != '[' && byte != 'O') {
             Emit(d, keys::AltKey(byte));
             d.pending.clear();

@@ -61,7 +61,7 @@ TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
         // Alt: Esc-prefixed
         {"\x1b" "a", {AltA}}, {"\x1bZ", {AltA + 25}}, {"\x1b" "0", {Alt0}}, {"\x1b" "9", {Alt0 + 9}},
         {"\x1b-", {AltMinus}}, {"\x1b=", {AltEquals}}, {"\x1b,", {OtherSpecial}},
-        {"\x1b\r", {OtherSpecial}}, {"\x1bO", {AltA + ('O' - 'A')}}, {"\x1b[", {OtherSpecial}},
+        {"\x1b\r", {Esc, Enter}}, {"\x1b\x03", {Esc, 3}}, {"\x1bO", {AltA + ('O' - 'A')}}, {"\x1b[", {OtherSpecial}},
         // single bytes
         {"a", {'a'}}, {"\x03", {3}}, {"\r", {Enter}}, {"\x7f", {Backspace}}, {"\b", {Backspace}},
         // unknown or foreign sequences are one key of no meaning
