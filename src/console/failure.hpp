@@ -1,7 +1,8 @@
 #pragma once
 // How a run ends. The first failure ends the run at once: FailRun throws
 // RunEnding, which only the program's entry catches (it writes the report and
-// runs the closing sequence). Nothing in between catches it.
+// runs the closing sequence). Nothing in between catches it, apart from
+// AtStatement, which only names the failing statement and passes it on.
 
 #include <cstdint>
 #include <string_view>
@@ -66,6 +67,19 @@ struct RunEnding {
 // Ends the run with a failure report. Pass the location of the failing
 // statement; the default is the caller's line.
 [[noreturn]] void FailRun(FailureCode code, SourceLocation where = SourceLocation::current());
+
+// Runs body as the statement at `where`: a failure raised inside it, deep in
+// the printer or the line input, is reported at that statement, so each
+// printed line and each question has a location of its own.
+template <class Body>
+decltype(auto) AtStatement(SourceLocation where, Body&& body) {
+    try {
+        return body();
+    } catch (RunEnding& ending) {
+        if (ending.kind == EndingKind::Failure) ending.where = LocationOf(where);
+        throw;
+    }
+}
 
 // Ends the run through the break key. The line editor has already moved the
 // cursor to the end of the typed text and discarded the waiting keys.

@@ -3,11 +3,12 @@
 namespace vorn {
 
 std::vector<InputValue> ReadLineInput(TextScreen& screen, const LineInputRequest& request,
-                                      const std::function<std::string()>& editLine) {
+                                      const std::function<std::string()>& editLine,
+                                      SourceLocation where) {
     for (;;) {
         WriteText(screen, request.prompt);
         if (request.questionMark) WriteText(screen, "? ");
-        const std::string line = editLine();
+        const std::string line = AtStatement(where, editLine);
         NewLine(screen);
         ParsedLine parsed = ParseInputLine(line, request.items);
         if (parsed.accepted) return std::move(parsed.values);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/failure.hpp"
 #include "console/item_parser.hpp"
 #include "console/text_screen.hpp"
 
@@ -19,8 +20,10 @@ struct LineInputRequest {
 
 // Writes the prompt, lets editLine (the line editor) read one line, and
 // returns one value per item once a line is accepted; a rejected line is
-// answered on the screen and the question asked again.
+// answered on the screen and the question asked again. Input that ends is
+// reported at `where`, the question's statement.
 std::vector<InputValue> ReadLineInput(TextScreen& screen, const LineInputRequest& request,
-                                      const std::function<std::string()>& editLine);
+                                      const std::function<std::string()>& editLine,
+                                      SourceLocation where = SourceLocation::current());
 
 }  // namespace vorn

@@ -10,12 +10,13 @@ namespace {
 
 std::vector<InputValue> Ask(TextScreen& screen, const char* prompt, bool questionMark,
                             std::vector<InputItemKind> items,
-                            const std::function<std::string()>& editLine) {
+                            const std::function<std::string()>& editLine,
+                            SourceLocation where = SourceLocation::current()) {
     LineInputRequest request;
     request.prompt = prompt;
     request.questionMark = questionMark;
     request.items = std::move(items);
-    return ReadLineInput(screen, request, editLine);
+    return ReadLineInput(screen, request, editLine, where);
 }
 
 void WriteLine(ScreenSink& sink, const char* text) {

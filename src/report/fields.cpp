@@ -237,34 +237,48 @@ std::string FormatTextField(std::string_view text, int width) {
     return field;
 }
 
-void TabToColumn(OutputSink& sink, int column) {
-    const int target = std::max(column - 1, 0) % sink.Width();
-    if (target < sink.Column()) {
-        sink.PutLineEnd();
-    }
-    for (int blanks = target - sink.Column(); blanks > 0; --blanks) {
-        sink.PutChar(' ');
-    }
+void TabToColumn(OutputSink& sink, int column, SourceLocation where) {
+    AtStatement(where, [&] {
+        const int target = std::max(column - 1, 0) % sink.Width();
+        if (target < sink.Column()) {
+            sink.PutLineEnd();
+        }
+        for (int blanks = target - sink.Column(); blanks > 0; --blanks) {
+            sink.PutChar(' ');
+        }
+    });
 }
 
-void PrintText(OutputSink& sink, std::string_view text) {
-    const int column = sink.Column();
-    if (column > 0 && column + static_cast<long long>(text.size()) > sink.Width()) {
-        sink.PutLineEnd();
-    }
-    PutText(sink, text);
+void PrintText(OutputSink& sink, std::string_view text, SourceLocation where) {
+    AtStatement(where, [&] {
+        const int column = sink.Column();
+        if (column > 0 && column + static_cast<long long>(text.size()) > sink.Width()) {
+            sink.PutLineEnd();
+        }
+        PutText(sink, text);
+    });
 }
 
-void PrintFormatted(OutputSink& sink, std::string_view format, std::string_view text) {
-    ScanFormat(sink, format, std::span<const std::string_view>(&text, 1), Field::Kind::Text,
-               [](std::string_view value, const Field& field) {
-                   return FormatTextField(value, field.n);
-               });
+void PrintLineEnd(OutputSink& sink, SourceLocation where) {
+    AtStatement(where, [&] { sink.PutLineEnd(); });
 }
 
-void PrintFormatted(OutputSink& sink, std::string_view format, std::span<const float> values) {
-    ScanFormat(sink, format, values, Field::Kind::Number, [](float value, const Field& field) {
-        return FormatNumberField(value, field.n, field.m);
+void PrintFormatted(OutputSink& sink, std::string_view format, std::string_view text,
+                    SourceLocation where) {
+    AtStatement(where, [&] {
+        ScanFormat(sink, format, std::span<const std::string_view>(&text, 1), Field::Kind::Text,
+                   [](std::string_view value, const Field& field) {
+                       return FormatTextField(value, field.n);
+                   });
+    });
+}
+
+void PrintFormatted(OutputSink& sink, std::string_view format, std::span<const float> values,
+                    SourceLocation where) {
+    AtStatement(where, [&] {
+        ScanFormat(sink, format, values, Field::Kind::Number, [](float value, const Field& field) {
+            return FormatNumberField(value, field.n, field.m);
+        });
     });
 }
 

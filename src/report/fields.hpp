@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/failure.hpp"
 #include "report/output_sink.hpp"
 
 namespace vorn {
@@ -17,19 +18,28 @@ std::string FormatNumberField(float value, int n, int m);
 // The text left-aligned in width characters: padded with blanks or cut.
 std::string FormatTextField(std::string_view text, int width);
 
+// The writers below take the location of the statement that calls them: a
+// failure of the sink (the printer) is reported there.
+
 // Blanks up to the 1-based column; a column already passed ends the line first.
-void TabToColumn(OutputSink& sink, int column);
+void TabToColumn(OutputSink& sink, int column, SourceLocation where = SourceLocation::current());
 
 // One text item; it starts a new line first when it would not fit on the rest
 // of a line that already holds something. It is never cut.
-void PrintText(OutputSink& sink, std::string_view text);
+void PrintText(OutputSink& sink, std::string_view text,
+               SourceLocation where = SourceLocation::current());
+
+// A line end.
+void PrintLineEnd(OutputSink& sink, SourceLocation where = SourceLocation::current());
 
 // Values through a picture format. Fields are a run of "#", a "." and a run of
 // "#" (numeric) or a backslash, blanks and a backslash (text); everything else
 // is written as it stands. Each value fills the next field of its kind, the
 // format starting over from its beginning when its end is passed; a field left
 // without a value is dropped. Fields of the other kind count as literal text.
-void PrintFormatted(OutputSink& sink, std::string_view format, std::string_view text);
-void PrintFormatted(OutputSink& sink, std::string_view format, std::span<const float> values);
+void PrintFormatted(OutputSink& sink, std::string_view format, std::string_view text,
+                    SourceLocation where = SourceLocation::current());
+void PrintFormatted(OutputSink& sink, std::string_view format, std::span<const float> values,
+                    SourceLocation where = SourceLocation::current());
 
 }  // namespace vorn

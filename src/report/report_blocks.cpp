@@ -30,17 +30,20 @@ constexpr std::string_view kNameFormat = "\\                  \\";
 constexpr std::string_view kSlotFormat = "###.#     ";
 constexpr std::string_view kLookFormat = "###.##    ";
 
-void LineAt(OutputSink& sink, int column, std::string_view text) {
-    TabToColumn(sink, column);
-    PrintText(sink, text);
-    sink.PutLineEnd();
+// The helpers below are each one statement of their caller's.
+void LineAt(OutputSink& sink, int column, std::string_view text,
+            SourceLocation where = SourceLocation::current()) {
+    TabToColumn(sink, column, where);
+    PrintText(sink, text, where);
+    PrintLineEnd(sink, where);
 }
 
-void AngleLine(OutputSink& sink, std::string_view label, float degrees) {
-    TabToColumn(sink, 10);
-    PrintText(sink, label);
-    PrintFormatted(sink, kAngleFormat, std::array{degrees});
-    sink.PutLineEnd();
+void AngleLine(OutputSink& sink, std::string_view label, float degrees,
+               SourceLocation where = SourceLocation::current()) {
+    TabToColumn(sink, 10, where);
+    PrintText(sink, label, where);
+    PrintFormatted(sink, kAngleFormat, std::array{degrees}, where);
+    PrintLineEnd(sink, where);
 }
 
 // Both headings; only the column line and its rule differ.
@@ -48,25 +51,24 @@ void Heading(OutputSink& sink, const Site& site, std::string_view columns, std::
     LineAt(sink, 7, kHeadingLine);
     LineAt(sink, 33, kRegion);
     LineAt(sink, 31, kAuthor);
-    sink.PutLineEnd();
+    PrintLineEnd(sink);
     TabToColumn(sink, 10);
     PrintText(sink, kCityLabel);
     PrintText(sink, site.city);
-    sink.PutLineEnd();
+    PrintLineEnd(sink);
     AngleLine(sink, kLatitudeLabel, site.latitude);
     AngleLine(sink, kLongitudeLabel, site.longitude);
-    PrintText(sink, columns);
-    sink.PutLineEnd();
-    PrintText(sink, rule);
-    sink.PutLineEnd();
-    sink.PutLineEnd();
+    LineAt(sink, 1, columns);
+    LineAt(sink, 1, rule);
+    PrintLineEnd(sink);
 }
 
-void Row(OutputSink& sink, const CatalogueEntry& entry, const LookAngles& angles) {
-    PrintFormatted(sink, kNameFormat, entry.name);
-    PrintFormatted(sink, kSlotFormat, std::array{entry.orbitLongitude});
-    PrintFormatted(sink, kLookFormat, std::array{angles.elevation, angles.azimuth});
-    sink.PutLineEnd();
+void Row(OutputSink& sink, const CatalogueEntry& entry, const LookAngles& angles,
+         SourceLocation where = SourceLocation::current()) {
+    PrintFormatted(sink, kNameFormat, entry.name, where);
+    PrintFormatted(sink, kSlotFormat, std::array{entry.orbitLongitude}, where);
+    PrintFormatted(sink, kLookFormat, std::array{angles.elevation, angles.azimuth}, where);
+    PrintLineEnd(sink, where);
 }
 
 }  // namespace
@@ -74,9 +76,9 @@ void Row(OutputSink& sink, const CatalogueEntry& entry, const LookAngles& angles
 void ShowTitle(OutputSink& screen) {
     LineAt(screen, 7, kTitleLine);
     LineAt(screen, 33, kRegion);
-    screen.PutLineEnd();
+    PrintLineEnd(screen);
     LineAt(screen, 31, kAuthor);
-    screen.PutLineEnd();
+    PrintLineEnd(screen);
 }
 
 void ShowScreenHeading(OutputSink& screen, const Site& site) {
@@ -96,14 +98,10 @@ void PrintPrinterRow(OutputSink& printer, const CatalogueEntry& entry, const Loo
 }
 
 void PrintPrinterNotes(OutputSink& printer) {
-    PrintText(printer, "Anik C3 uses Vert Recv for the West and Horiz Recv for the East");
-    printer.PutLineEnd();
-    PrintText(printer, "Spacenet satellites use only Horiz Recv (Vert Xmit)");
-    printer.PutLineEnd();
-    PrintText(printer, "ASC satellites use only Horiz Recv (Vert Xmit)");
-    printer.PutLineEnd();
-    PrintText(printer, "\f");
-    printer.PutLineEnd();
+    LineAt(printer, 1, "Anik C3 uses Vert Recv for the West and Horiz Recv for the East");
+    LineAt(printer, 1, "Spacenet satellites use only Horiz Recv (Vert Xmit)");
+    LineAt(printer, 1, "ASC satellites use only Horiz Recv (Vert Xmit)");
+    LineAt(printer, 1, "\f");
 }
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <unistd.h>
 
 #include "support/run_vorn.hpp"
@@ -100,6 +101,21 @@ TEST(RunTest, FailuresReportTheirMessageAndExitWithTheirCode) {
     EXPECT_EQ(RunVorn(cases[0].input).out, latitude0.out) << "same statement, same report";
     // The conversion fails before the magnetic variation is asked for.
     EXPECT_EQ(RunVorn(cases[3].input).out.find("Magnetic"), std::string::npos);
+}
+
+TEST(RunTest, InputEndingAtEachQuestionIsReportedAtThatQuestion) {
+    const std::string answers[] = {"", "x\r", "x\r40,30\r", "x\r40,30\r79,55\r",
+                                   "x\r40,30\r79,55\r6.5\r"};
+    const std::regex report("Input past end of file in module VORN     at address (\\S+)\r\n$");
+    std::set<std::string> locations;
+    for (const std::string& input : answers) {
+        const auto run = RunVorn(input);
+        EXPECT_EQ(run.exitStatus, 62) << input;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(run.out, match, report)) << run.out;
+        locations.insert(match[1]);
+    }
+    EXPECT_EQ(locations.size(), std::size(answers)) << "five questions, five statements";
 }
 
 TEST(RunTest, PrinterCommandThatQuitsIsAFailureNeverASignal) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "console/failure.hpp"
 #include "engine/look_angles.hpp"
 #include "report/recording_sink.hpp"
 
@@ -130,6 +134,68 @@ TEST(ReportBlocksTest, NotesEndWithTheFormFeed) {
               "Spacenet satellites use only Horiz Recv (Vert Xmit)\n"
               "ASC satellites use only Horiz Recv (Vert Xmit)\n"
               "\f\n");
+}
+
+// A printer that runs out of paper at byte failAt (a line end is one byte).
+class PaperOutSink final : public OutputSink {
+public:
+    explicit PaperOutSink(int failAt) : failAt_(failAt) {}
+    int Column() const override { return column_; }
+    int Width() const override { return 80; }
+    void PutChar(unsigned char) override {
+        Take();
+        ++column_;
+    }
+    void PutLineEnd() override {
+        Take();
+        column_ = 0;
+        ++line_;
+    }
+    int Line() const { return line_; }
+
+private:
+    void Take() {
+        if (sent_++ == failAt_) FailRun(FailureCode::OutOfPaper);
+    }
+    int failAt_;
+    int sent_ = 0;
+    int column_ = 0;
+    int line_ = 0;
+};
+
+// A printer failure is reported at the report's statement that was printing,
+// not inside the printer: lines of one statement share a location, lines of
+// different statements do not.
+TEST(ReportBlocksTest, PrinterFailureNamesThePrintingStatement) {
+    const Site site = Pittsburgh();
+    std::map<int, std::set<std::pair<int, int>>> byLine;  // line -> locations seen
+    for (int failAt = 0;; ++failAt) {
+        PaperOutSink printer(failAt);
+        try {
+            PrintPrinterHeading(printer, site);
+            for (int i = 0; i < 2; ++i) {
+                const CatalogueEntry& entry = Catalogue()[static_cast<std::size_t>(i)];
+                PrintPrinterRow(printer, entry, ComputeLookAngles(site, entry.orbitLongitude));
+            }
+            PrintPrinterNotes(printer);
+            break;  // every byte went through
+        } catch (const RunEnding& ending) {
+            ASSERT_EQ(ending.code, FailureCode::OutOfPaper);
+            byLine[printer.Line()].insert({ending.where.segment, ending.where.offset});
+        }
+    }
+    // heading: 10 lines; rows: lines 10 and 11; notes: 12 to 14; form feed: 15
+    ASSERT_EQ(byLine.size(), 16u);
+    EXPECT_EQ(byLine[10].size(), 1u);
+    EXPECT_EQ(byLine[10], byLine[11]) << "two rows, one statement";
+    std::set<std::pair<int, int>> notes;
+    for (int line : {12, 13, 14, 15}) {
+        ASSERT_EQ(byLine[line].size(), 1u) << line;
+        notes.insert(*byLine[line].begin());
+    }
+    EXPECT_EQ(notes.size(), 4u) << "each note line is a statement of its own";
+    EXPECT_FALSE(notes.count(*byLine[10].begin()));
+    EXPECT_NE(byLine[0], byLine[1]);
 }
 
 }  // namespace
