@@ -217,7 +217,8 @@ void StartRun(Console& console) {
 void FlushConsole(Console& console) {
     if (g_continued) {
         g_continued = 0;
-        if (console.inputIsConsole) EnterRawMode(console.ttyFd);
+        // Only while the run still holds the terminal's modes.
+        if (SavedTerminalFd() >= 0) EnterRawMode(console.ttyFd);
         ForgetTerminal(console.terminal);
     }
     FlushScreen(console.terminal, console.screen);
