@@ -6,20 +6,10 @@
 
 #include "console/failure.hpp"
 #include "engine/catalogue.hpp"
+#include "support/pittsburgh.hpp"
 
 namespace vorn {
 namespace {
-
-// The site the prompts suggest: 40 degrees 30 minutes north, 79 degrees 55
-// minutes west, magnetic variation 6.5.
-Site Pittsburgh() {
-    Site site;
-    site.city = "Pittsburgh";
-    site.latitude = 40.5f;
-    site.longitude = static_cast<float>(79.0 + 55.0 / 60.0);
-    site.magneticVariation = 6.5f;
-    return site;
-}
 
 std::optional<RunEnding> EndingOf(const Site& site, float satellite) {
     try {

@@ -10,18 +10,10 @@
 #include "console/failure.hpp"
 #include "engine/look_angles.hpp"
 #include "report/recording_sink.hpp"
+#include "support/pittsburgh.hpp"
 
 namespace vorn {
 namespace {
-
-Site Pittsburgh() {
-    Site site;
-    site.city = "Pittsburgh";
-    site.latitude = 40.5f;
-    site.longitude = static_cast<float>(79.0 + 55.0 / 60.0);
-    site.magneticVariation = 6.5f;
-    return site;
-}
 
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }
 
