@@ -1,10 +1,10 @@
-// The program's entry: the command line, then one run on the console.
+// The program's entry: the command line, then one run.
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "console/command_line.hpp"
-#include "console/console.hpp"
+#include "run/command_line.hpp"
+#include "run/session.hpp"
 #include "flow/run_program.hpp"
 
 int main(int argc, char** argv) {
@@ -23,12 +23,12 @@ int main(int argc, char** argv) {
             break;
     }
 
-    Console console;
+    Session session;
     try {
-        StartRun(console);
-        RunProgram(console);
+        StartRun(session);
+        RunProgram(session);
     } catch (const RunEnding& ending) {
-        return FinishRun(console, ending);
+        return FinishRun(session, ending);
     }
-    return EndRun(console);
+    return EndRun(session);
 }

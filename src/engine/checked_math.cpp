@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/failure.hpp"
+#include "failure/failure.hpp"
 
 namespace vorn {
 

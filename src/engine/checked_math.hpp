@@ -5,7 +5,7 @@
 // optimiser does not keep in step with the statements), and is reported
 // through FailRun at the calling statement.
 
-#include "console/failure.hpp"
+#include "failure/failure.hpp"
 
 namespace vorn {
 

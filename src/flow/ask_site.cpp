@@ -1,7 +1,7 @@
 #include "flow/ask_site.hpp"
 
-#include "console/line_input.hpp"
-#include "console/screen_sink.hpp"
+#include "model/line_input.hpp"
+#include "model/screen_sink.hpp"
 #include "engine/checked_math.hpp"
 #include "report/fields.hpp"
 

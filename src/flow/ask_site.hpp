@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "console/text_screen.hpp"
+#include "model/text_screen.hpp"
 #include "engine/site.hpp"
 
 namespace vorn {

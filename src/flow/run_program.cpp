@@ -1,7 +1,7 @@
 #include "flow/run_program.hpp"
 
-#include "console/line_input.hpp"
-#include "console/screen_sink.hpp"
+#include "model/line_input.hpp"
+#include "model/screen_sink.hpp"
 #include "engine/catalogue.hpp"
 #include "engine/look_angles.hpp"
 #include "flow/ask_site.hpp"
@@ -22,10 +22,10 @@ void PrintReport(PrinterChannel& printer, const Site& site) {
 
 }  // namespace
 
-void RunProgram(Console& console) {
-    TextScreen& screen = console.screen;
+void RunProgram(Session& session) {
+    TextScreen& screen = session.screen;
     ScreenSink sink(screen);
-    const auto editLine = [&console] { return EditLineOn(console); };
+    const auto editLine = [&session] { return EditLineOn(session); };
 
     SelectTextMode(screen);
     SetColours(screen, 12, 1, 0);
@@ -48,8 +48,8 @@ void RunProgram(Console& console) {
     printout.items = {InputItemKind::Text};
     const std::string answer = ReadLineInput(screen, printout, editLine)[0].text;
     if (answer == "Y" || answer == "y") {
-        FlushConsole(console);  // the table stays in view while the printer works
-        PrintReport(console.printer, site);
+        FlushSession(session);  // the table stays in view while the printer works
+        PrintReport(session.printer, site);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/failure.hpp"
+#include "failure/failure.hpp"
 #include "report/output_sink.hpp"
 
 namespace vorn {

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "console/failure.hpp"
+#include "failure/failure.hpp"
 #include "report/output_sink.hpp"
 
 namespace vorn {

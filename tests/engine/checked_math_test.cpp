@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "console/failure.hpp"
+#include "failure/failure.hpp"
 
 namespace vorn {
 namespace {

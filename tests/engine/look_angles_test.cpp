@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "console/failure.hpp"
+#include "failure/failure.hpp"
 #include "engine/catalogue.hpp"
 #include "support/pittsburgh.hpp"
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/item_parser.hpp"
+#include "model/item_parser.hpp"
 #include "fuzz_check.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.hpp"
+#include "model/key_decoder.hpp"
 #include "fuzz_check.hpp"
 
 namespace {

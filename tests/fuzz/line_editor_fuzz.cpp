@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console/key_decoder.hpp"
-#include "console/line_editor.hpp"
+#include "model/key_decoder.hpp"
+#include "model/line_editor.hpp"
 #include "fuzz_check.hpp"
 
 namespace {

@@ -38,43 +38,17 @@ declare -A dict=([item_parser]=item_parser.dict [key_decoder]=keys.dict [line_ed
 
 command -v "$cxx" >/dev/null || { echo "fuzz: $cxx not found (install clang and libclang-rt-dev)" >&2; exit 1; }
 
-mkdir -p "$build"
-# The library is built once with coverage instrumentation, each target links
-# against it; make keeps it all up to date through the dependency files.
-cat >"$build/Makefile.new" <<MAKE
-CXX := $cxx
-SRC := $root/src
-FUZZ := $here
-FLAGS := -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined \\
-         -fno-sanitize-recover=all -ffp-contract=off -fno-fast-math \\
-         -Wall -Wextra -Wpedantic -Wshadow -Werror -I\$(SRC) -DVORN_VERSION='"fuzz"'
-LIB_SOURCES := \$(wildcard \$(SRC)/*/*.cpp)
-LIB_OBJECTS := \$(patsubst \$(SRC)/%.cpp,obj/%.o,\$(LIB_SOURCES))
-TARGETS := item_parser_fuzz key_decoder_fuzz line_editor_fuzz number_field_fuzz
-
-all: \$(TARGETS)
-
-obj/%.o: \$(SRC)/%.cpp
-	@mkdir -p \$(dir \$@)
-	\$(CXX) \$(FLAGS) -fsanitize=fuzzer-no-link -MMD -MP -c \$< -o \$@
-
-libvorn_fuzz.a: \$(LIB_OBJECTS)
-	rm -f \$@ && ar rcs \$@ \$^
-
-%_fuzz: \$(FUZZ)/%_fuzz.cpp libvorn_fuzz.a
-	\$(CXX) \$(FLAGS) -fsanitize=fuzzer -MMD -MP \$< libvorn_fuzz.a -ltinfo -lutil -o \$@
-
--include \$(LIB_OBJECTS:.o=.d) \$(TARGETS:=.d)
-MAKE
-cmp -s "$build/Makefile.new" "$build/Makefile" || mv "$build/Makefile.new" "$build/Makefile"
-rm -f "$build/Makefile.new"
+# The same rooms and flags as every other build, with coverage for the
+# fuzzer; CMake keeps it up to date.
 echo "== building fuzz targets in $build"
-make -s -C "$build" -j"$(nproc)"
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_WERROR="${VORN_WERROR:-OFF}" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target item_parser_fuzz key_decoder_fuzz line_editor_fuzz number_field_fuzz >/dev/null
 
 passed=0
 failed=0
 for target in "${targets[@]}"; do
-    binary=$build/${target}_fuzz
+    binary=$build/tests/fuzz/${target}_fuzz
     corpus=$here/corpus/$target
     found=$build/corpus/$target
     log=$build/$target.log

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "console/failure.hpp"
+#include "failure/failure.hpp"
 #include "engine/look_angles.hpp"
 #include "report/recording_sink.hpp"
 #include "support/pittsburgh.hpp"

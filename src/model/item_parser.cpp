@@ -1,0 +1,271 @@
+#include "model/item_parser.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace vorn {
+namespace {
+
+constexpr std::size_t kSignificantDigits = 18;
+constexpr std::int64_t kExponentLimit = 32767;
+// Exponent digits keep accumulating only up to here; far beyond any value a
+// 255-character line could bring back into the float range.
+constexpr std::int64_t kExponentCap = 1'000'000;
+
+constexpr const char* kOverflow = "Overflow";
+constexpr const char* kTypeMismatch = "Type mismatch";
+
+enum class Outcome { Ok, Rejected, Overflow, TypeMismatch };
+
+struct NumberResult {
+    Outcome outcome = Outcome::Ok;
+    float value = 0;
+};
+
+struct Scanner {
+    std::string_view line;
+    std::size_t pos = 0;
+
+    bool AtEnd() const { return pos >= line.size(); }
+    char Peek() const { return AtEnd() ? '\0' : line[pos]; }
+    void SkipBlanks() {
+        while (!AtEnd() && line[pos] == ' ') ++pos;
+    }
+};
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+int DigitValue(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    return value >= 0 && value < base ? value : -1;
+}
+
+bool IsTypeMark(char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
+
+// Reads an optional type mark (blanks before it skipped); '\0' when none.
+char ReadTypeMark(Scanner& s) {
+    s.SkipBlanks();
+    const char c = s.Peek();
+    if (!IsTypeMark(c)) return '\0';
+    ++s.pos;
+    return c;
+}
+
+bool FitsMark(std::int64_t value, char mark) {
+    if (mark == '%') {
+        return value >= std::numeric_limits<std::int16_t>::min() &&
+               value <= std::numeric_limits<std::int16_t>::max();
+    }
+    return value >= std::numeric_limits<std::int32_t>::min() &&
+           value <= std::numeric_limits<std::int32_t>::max();
+}
+
+float Unsigned(float value) { return value == 0 ? 0.0f : value; }
+
+// The value digits x 10^scale, digits being 1 to 18 significant decimal digits.
+//
+// The exact decimal value is rounded once to nearest in the 64-bit-significand
+// format (long double), then to double, then to float. Reading it with
+// from_chars into long double gives that single correct rounding for every
+// scale. Scaling the integer significand (exact in 64 bits) by a power of ten
+// would agree while 10^|scale| is itself exact (|scale| <= 27), but beyond
+// that the power and the product each round, and the result would depend on
+// how the power was built; rounding the exact value has no such freedom.
+NumberResult ConvertDecimal(bool negative, const std::string& digits, std::int64_t scale) {
+    if (digits.empty()) return {};
+    const auto count = static_cast<std::int64_t>(digits.size());
+    // 10^(count-1+scale) <= value < 10^(count+scale).
+    if (count - 1 + scale >= 39) return {Outcome::Overflow, 0};  // >= 1E39 > FLT_MAX
+    if (count + scale <= -46) return {};  // below half the smallest float: 0
+
+    const std::string text = digits + "e" + std::to_string(scale);
+    long double formed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), formed);
+    if (ec != std::errc{} || end != text.data() + text.size()) return {Outcome::Overflow, 0};
+
+    const double rounded = static_cast<double>(formed);
+    // Doubles from here up round past FLT_MAX (the tie goes to 2^128, as
+    // FLT_MAX has an odd significand). Checked before converting, so that no
+    // overflow trap can fire.
+    const double floatEdge = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    if (rounded >= floatEdge) return {Outcome::Overflow, 0};
+    const float value = static_cast<float>(rounded);
+    return {Outcome::Ok, Unsigned(negative ? -value : value)};
+}
+
+// sign, digits with at most one point, exponent letter E/D, sign, digits;
+// blanks anywhere inside are ignored.
+NumberResult ReadDecimal(Scanner& s) {
+    bool negative = false;
+    std::string digits;         // significant digits used, at most 18
+    std::int64_t dropped = 0;   // ignored digits before the point
+    std::int64_t fraction = 0;  // used digits (and leading zeros) after the point
+    bool point = false;
+    bool exponentLetter = false;
+    bool exponentNegative = false;
+    std::int64_t exponent = 0;
+
+    s.SkipBlanks();
+    if (s.Peek() == '+' || s.Peek() == '-') {
+        negative = s.Peek() == '-';
+        ++s.pos;
+    }
+    for (;;) {
+        s.SkipBlanks();
+        const char c = s.Peek();
+        if (IsDecimalDigit(c)) {
+            if (digits.empty() && c == '0') {
+                if (point) ++fraction;
+            } else if (digits.size() < kSignificantDigits) {
+                digits.push_back(c);
+                if (point) ++fraction;
+            } else if (!point) {
+                ++dropped;
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        ++s.pos;
+    }
+    const char letter = s.Peek();
+    if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
+        exponentLetter = true;
+        ++s.pos;
+        s.SkipBlanks();
+        if (s.Peek() == '+' || s.Peek() == '-') {
+            exponentNegative = s.Peek() == '-';
+            ++s.pos;
+        }
+        for (;;) {
+            s.SkipBlanks();
+            const char c = s.Peek();
+            if (!IsDecimalDigit(c)) break;
+            exponent = std::min(exponent * 10 + (c - '0'), kExponentCap);
+            ++s.pos;
+        }
+        if (exponentNegative) exponent = -exponent;
+        exponent = std::min(exponent, kExponentLimit);
+    }
+
+    const NumberResult result = ConvertDecimal(negative, digits, exponent - fraction + dropped);
+    if (result.outcome != Outcome::Ok) return result;
+
+    const char mark = ReadTypeMark(s);
+    if (mark == '%' || mark == '&') {
+        // Whole means digits only. At most 18 digits were used and none
+        // dropped, so the value is exact in 64 bits.
+        if (point || exponentLetter || dropped > 0) return {Outcome::TypeMismatch, 0};
+        std::int64_t whole = 0;
+        for (char c : digits) whole = whole * 10 + (c - '0');
+        if (!FitsMark(negative ? -whole : whole, mark)) return {Outcome::TypeMismatch, 0};
+    }
+    return result;
+}
+
+// After the '&': H and hexadecimal digits, O and octal digits, or octal digits
+// directly; a sign may stand right after the prefix; no blanks inside.
+NumberResult ReadAmpersand(Scanner& s) {
+    int base = 8;
+    if (s.Peek() == 'H' || s.Peek() == 'h') {
+        base = 16;
+        ++s.pos;
+    } else if (s.Peek() == 'O' || s.Peek() == 'o') {
+        ++s.pos;
+    }
+    bool negative = false;
+    if (s.Peek() == '+' || s.Peek() == '-') {
+        negative = s.Peek() == '-';
+        ++s.pos;
+    }
+    constexpr std::uint64_t kMax32 = 0xFFFF'FFFF;
+    std::uint64_t magnitude = 0;  // a prefix without digits is 0
+    bool tooLong = false;
+    for (int d = DigitValue(s.Peek(), base); d >= 0; d = DigitValue(s.Peek(), base)) {
+        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        if (magnitude > kMax32) {
+            tooLong = true;
+            magnitude = kMax32;
+        }
+        ++s.pos;
+    }
+    const char mark = ReadTypeMark(s);
+    // More than 32 bits of digits cannot be read as any number: the line is
+    // simply not accepted.
+    if (tooLong) return {Outcome::Rejected, 0};
+
+    // The digits give a bit pattern: up to 16 bits a signed 16-bit number
+    // (FFFF is -1) unless the & mark asks for 32 bits, otherwise a signed
+    // 32-bit number. A sign then negates that number.
+    std::int64_t value = magnitude <= 0xFFFF && mark != '&'
+                             ? static_cast<std::int16_t>(magnitude)
+                             : static_cast<std::int32_t>(magnitude);
+    if (negative) value = -value;
+    if ((mark == '%' || mark == '&') && !FitsMark(value, mark)) {
+        return {Outcome::TypeMismatch, 0};
+    }
+    return {Outcome::Ok, Unsigned(static_cast<float>(static_cast<double>(value)))};
+}
+
+NumberResult ReadNumberItem(Scanner& s) {
+    s.SkipBlanks();
+    if (s.Peek() == '&') {
+        ++s.pos;
+        return ReadAmpersand(s);
+    }
+    return ReadDecimal(s);
+}
+
+std::string ReadTextItem(Scanner& s) {
+    s.SkipBlanks();
+    if (s.Peek() == '"') {
+        ++s.pos;
+        const std::size_t close = s.line.find('"', s.pos);
+        const std::size_t stop = close == std::string_view::npos ? s.line.size() : close;
+        std::string text(s.line.substr(s.pos, stop - s.pos));
+        s.pos = close == std::string_view::npos ? stop : stop + 1;
+        return text;
+    }
+    const std::size_t comma = s.line.find(',', s.pos);
+    const std::size_t stop = comma == std::string_view::npos ? s.line.size() : comma;
+    std::string_view text = s.line.substr(s.pos, stop - s.pos);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    s.pos = stop;
+    return std::string(text);
+}
+
+ParsedLine Reject(const char* message = "") { return {false, {}, message}; }
+
+}  // namespace
+
+ParsedLine ParseInputLine(std::string_view line, const std::vector<InputItemKind>& items) {
+    Scanner s{line};
+    ParsedLine parsed;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == InputItemKind::Text) {
+            parsed.values.push_back({InputItemKind::Text, ReadTextItem(s), 0});
+        } else {
+            const NumberResult number = ReadNumberItem(s);
+            if (number.outcome == Outcome::Overflow) return Reject(kOverflow);
+            if (number.outcome == Outcome::TypeMismatch) return Reject(kTypeMismatch);
+            if (number.outcome == Outcome::Rejected) return Reject();
+            parsed.values.push_back({InputItemKind::Number, {}, number.value});
+        }
+        s.SkipBlanks();
+        const bool last = i + 1 == items.size();
+        if (last ? !s.AtEnd() : s.Peek() != ',') return Reject();
+        if (!last) ++s.pos;
+    }
+    parsed.accepted = true;
+    return parsed;
+}
+
+}  // namespace vorn

@@ -1,0 +1,395 @@
+#include "model/key_decoder.hpp"
+
+#include "model/cp437.hpp"
+
+#include <array>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+// Longer than any key sequence: a runaway sequence is dropped, not buffered.
+constexpr std::size_t kMaxSequence = 32;
+
+
+// Modifier bits of the xterm form "CSI n ; m X": m - 1.
+constexpr int kShift = 1;
+constexpr int kAlt = 2;
+constexpr int kCtrl = 4;
+constexpr int kMeta = 8;
+
+bool IsNavigation(Key k) { return k >= keys::Left && k <= keys::PgDn; }
+bool IsPlainFunction(Key k) { return k >= keys::F1 && k < keys::F1 + 12; }
+
+Key WithModifiers(Key base, int mods) {
+    if (mods & kMeta) mods |= kAlt;
+    if (IsNavigation(base)) {
+        if (mods & kCtrl) return base - keys::Left + keys::CtrlLeft;
+        if (mods & kAlt) return keys::OtherSpecial;
+        return base;  // Shift with a grey cursor key is the key itself
+    }
+    if (IsPlainFunction(base)) {
+        const int n = base - keys::F1 + 1;
+        if (mods & kCtrl) return keys::CtrlFunctionKey(n);
+        if (mods & kAlt) return keys::AltFunctionKey(n);
+        if (mods & kShift) return keys::ShiftFunctionKey(n);
+        return base;
+    }
+    return base;
+}
+
+// A character reported with its modifiers (xterm's modifyOtherKeys form
+// "CSI 27 ; m ; code ~" and the "CSI code ; m u" form).
+Key ModifiedCharacter(int code, int mods) {
+    if (mods & kMeta) mods |= kAlt;
+    if (code == keys::Enter) {
+        if (mods & kCtrl) return keys::CtrlEnter;
+        return (mods & kAlt) ? keys::OtherSpecial : keys::Enter;
+    }
+    if (code == keys::Tab && (mods & kShift) && !(mods & (kCtrl | kAlt))) return keys::ShiftTab;
+    if (mods & kAlt) return (mods & kCtrl) ? keys::OtherSpecial : keys::AltKey(code);
+    if (mods & kCtrl) {
+        if (code == '2' || code == '@' || code == ' ') return keys::Ctrl2;
+        if ((code >= 'a' && code <= 'z') || (code >= '@' && code <= '_')) return code & 0x1F;
+        return keys::OtherSpecial;
+    }
+    if (code == 127) return keys::Backspace;
+    if (code >= 0 && code < 127) return code;
+    return keys::OtherSpecial;
+}
+
+// The key of "CSI n ~" by its number n.
+Key TildeKey(int n) {
+    switch (n) {
+        case 1: case 7: return keys::Home;
+        case 2: return keys::Ins;
+        case 3: return keys::Del;
+        case 4: case 8: return keys::End;
+        case 5: return keys::PgUp;
+        case 6: return keys::PgDn;
+        case 11: case 12: case 13: case 14: case 15: return keys::FunctionKey(n - 10);
+        case 17: case 18: case 19: case 20: case 21: return keys::FunctionKey(n - 11);
+        case 23: case 24: return keys::FunctionKey(n - 12);
+        // Linux console and rxvt: Shift+F3 to Shift+F10.
+        case 25: case 26: return keys::ShiftFunctionKey(n - 22);
+        case 28: case 29: return keys::ShiftFunctionKey(n - 23);
+        case 31: case 32: case 33: case 34: return keys::ShiftFunctionKey(n - 24);
+        default: return keys::OtherSpecial;
+    }
+}
+
+// The key of a sequence ending in a letter (CSI or SS3), before modifiers.
+Key LetterKey(char final, bool ss3) {
+    switch (final) {
+        case 'A': return keys::Up;
+        case 'B': return keys::Down;
+        case 'C': return keys::Right;
+        case 'D': return keys::Left;
+        case 'H': return keys::Home;
+        case 'F': return keys::End;
+        case 'P': case 'Q': case 'R': case 'S': return keys::FunctionKey(final - 'P' + 1);
+        case 'Z': return keys::ShiftTab;
+        default: break;
+    }
+    if (ss3) {
+        // The keypad in application mode.
+        if (final == 'M') return keys::Enter;
+        if (final == 'X') return '=';
+        if (final >= 'j' && final <= 'y') return static_cast<Key>("*+,-./0123456789"[final - 'j']);
+    }
+    return keys::OtherSpecial;
+}
+
+enum class Parse { Incomplete, Invalid, Complete };
+
+struct ParseResult {
+    Parse status = Parse::Incomplete;
+    Key key = keys::OtherSpecial;
+};
+
+// "ESC [ ..." or "ESC O ...": parameters 0x30-0x3F, intermediates 0x20-0x2F,
+// a final byte 0x40-0x7E.
+ParseResult ParseControlSequence(std::string_view seq) {
+    const bool ss3 = seq[1] == 'O';
+    const std::string_view body = seq.substr(2);
+    std::size_t i = 0;
+    while (i < body.size() && body[i] >= 0x30 && body[i] <= 0x3F) ++i;
+    const std::size_t paramEnd = i;
+    // rxvt ends Shift forms with '$', an intermediate byte by the grammar.
+    if (!ss3 && i < body.size() && body[i] == '$' && i == body.size() - 1) {
+        // falls through with '$' as the final byte
+    } else {
+        while (i < body.size() && body[i] >= 0x20 && body[i] <= 0x2F) ++i;
+    }
+    if (i == body.size()) return {Parse::Incomplete};
+    const char final = body[i];
+    if (i != body.size() - 1) return {Parse::Invalid};
+    if (!(final >= 0x40 && final <= 0x7E) && final != '$') return {Parse::Invalid};
+    if (i != paramEnd) return {Parse::Complete, keys::OtherSpecial};  // intermediates: not a key
+
+    // Numeric parameters; anything else (private markers, sub-parameters) is
+    // not a key form this program knows.
+    std::vector<int> params;
+    int value = -1;
+    for (std::size_t p = 0; p < paramEnd; ++p) {
+        const char c = body[p];
+        if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value) * 10 + (c - '0');
+            if (value > 100000) return {Parse::Complete, keys::OtherSpecial};
+        } else if (c == ';') {
+            params.push_back(value);
+            value = -1;
+        } else {
+            return {Parse::Complete, keys::OtherSpecial};
+        }
+    }
+    if (paramEnd > 0) params.push_back(value);
+    auto param = [&](std::size_t index, int fallback) {
+        return index < params.size() && params[index] >= 0 ? params[index] : fallback;
+    };
+
+    if (final == 'u' && !ss3) {
+        const int m = param(1, 1);
+        return {Parse::Complete, ModifiedCharacter(param(0, 0), m > 0 ? m - 1 : 0)};
+    }
+    Key key = keys::OtherSpecial;
+    int mods = 0;
+    switch (final) {
+        case '~': case '$': case '^': case '@': {
+            const int n = param(0, -1);
+            const int m = param(1, 1);
+            mods = m > 0 ? m - 1 : 0;
+            if (final == '$') mods |= kShift;
+            if (final == '^') mods |= kCtrl;
+            if (final == '@') mods |= kCtrl | kShift;
+            if (n == 27 && final == '~' && params.size() == 3) {
+                return {Parse::Complete, ModifiedCharacter(param(2, 0), mods)};
+            }
+            key = TildeKey(n);
+            break;
+        }
+        case 'a': case 'b': case 'c': case 'd': {
+            // rxvt: CSI a..d Shift+arrows, SS3 a..d Ctrl+arrows.
+            static constexpr Key arrows[] = {keys::Up, keys::Down, keys::Right, keys::Left};
+            key = arrows[final - 'a'];
+            mods = ss3 ? kCtrl : kShift;
+            break;
+        }
+        default: {
+            key = LetterKey(final, ss3);
+            // "CSI 1 ; m X"; an old form puts the modifier first: "SS3 m X".
+            const int m = params.size() >= 2 ? param(1, 1) : (ss3 ? param(0, 1) : 1);
+            mods = m > 0 ? m - 1 : 0;
+            break;
+        }
+    }
+    return {Parse::Complete, WithModifiers(key, mods)};
+}
+
+void Emit(KeyDecoder& d, Key key) { d.keys.push_back(key); }
+
+void StartUtf8(KeyDecoder& d, unsigned char byte, bool afterEsc) {
+    d.utf8AfterEsc = afterEsc;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        d.utf8Needed = 1;
+        d.utf8Code = byte & 0x1F;
+        d.utf8Least = 0x80;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        d.utf8Needed = 2;
+        d.utf8Code = byte & 0x0F;
+        d.utf8Least = 0x800;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        d.utf8Needed = 3;
+        d.utf8Code = byte & 0x07;
+        d.utf8Least = 0x10000;
+    } else {
+        // A stray continuation byte, an overlong lead or no lead at all.
+        Emit(d, afterEsc ? keys::OtherSpecial : keys::RefusedChar);
+    }
+}
+
+void FinishUtf8(KeyDecoder& d) {
+    const char32_t code = d.utf8Code;
+    const bool valid = code >= d.utf8Least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    d.utf8Needed = 0;
+    if (d.utf8AfterEsc) {
+        Emit(d, keys::OtherSpecial);  // Alt with a character beyond ASCII
+        return;
+    }
+    const int cp437 = valid ? Cp437FromUnicode(code) : -1;
+    Emit(d, cp437 >= 0 ? cp437 : keys::RefusedChar);
+}
+
+void AbandonUtf8(KeyDecoder& d) {
+    d.utf8Needed = 0;
+    Emit(d, d.utf8AfterEsc ? keys::OtherSpecial : keys::RefusedChar);
+}
+
+// What an unfinished sequence stands for once nothing more comes.
+Key ResolvePending(const KeyDecoder& d) {
+    if (auto it = d.sequences.find(d.pending); it != d.sequences.end()) return it->second;
+    if (d.pending.size() == 1) return keys::Esc;
+    if (d.pending.size() == 2) return keys::AltKey(static_cast<unsigned char>(d.pending[1]));
+    return keys::OtherSpecial;
+}
+
+// Whether the table holds the pending bytes exactly, and whether it holds a
+// longer sequence that starts with them.
+struct TableMatch {
+    bool exact = false;
+    bool longer = false;
+};
+
+TableMatch MatchTable(const KeyDecoder& d) {
+    TableMatch match;
+    auto it = d.sequences.lower_bound(d.pending);
+    if (it != d.sequences.end() && it->first == d.pending) {
+        match.exact = true;
+        ++it;
+    }
+    match.longer = it != d.sequences.end() && it->first.starts_with(d.pending);
+    return match;
+}
+
+void ProcessByte(KeyDecoder& d, unsigned char byte);
+
+void ProcessSequenceByte(KeyDecoder& d, unsigned char byte) {
+    if (d.pending.size() == 1) {
+        if (byte == kEsc) {
+            Emit(d, keys::Esc);  // Esc twice: the first stands alone
+            return;
+        }
+        if (byte >= 0x80) {
+            d.pending.clear();
+            StartUtf8(d, byte, true);
+            return;
+        }
+        d.pending.push_back(static_cast<char>(byte));
+        const TableMatch match = MatchTable(d);
+        if (match.exact && !match.longer) {
+            Emit(d, ResolvePending(d));
+            d.pending.clear();
+        } else if (!match.exact && !match.longer && byte < 0x20) {
+            // Esc then Enter, Ctrl-C or another control key in one burst (a
+            // paste, a script, fast typing) that forms no key: both keys
+            // count, as losing the break key is worse than an Alt form.
+            Emit(d, keys::Esc);
+            d.pending.clear();
+            ProcessByte(d, byte);
+        } else if (!match.exact && !match.longer && byte != '[' && byte != 'O') {
+            Emit(d, keys::AltKey(byte));
+            d.pending.clear();
+        }
+        return;
+    }
+    if (byte < 0x20 || byte >= 0x7F) {
+        // Not part of any sequence: the sequence ends unfinished and the byte
+        // starts afresh.
+        Emit(d, ResolvePending(d));
+        d.pending.clear();
+        ProcessByte(d, byte);
+        return;
+    }
+    d.pending.push_back(static_cast<char>(byte));
+    const TableMatch match = MatchTable(d);
+    if (match.exact && !match.longer) {
+        Emit(d, ResolvePending(d));
+        d.pending.clear();
+        return;
+    }
+    if (match.exact || match.longer) return;
+    const ParseResult parsed = ParseControlSequence(d.pending);
+    if (parsed.status == Parse::Incomplete && d.pending.size() < kMaxSequence) return;
+    Emit(d, parsed.status == Parse::Complete ? parsed.key : keys::OtherSpecial);
+    d.pending.clear();
+}
+
+void ProcessByte(KeyDecoder& d, unsigned char byte) {
+    if (d.utf8Needed > 0) {
+        if ((byte & 0xC0) == 0x80) {
+            d.utf8Code = (d.utf8Code << 6) | (byte & 0x3F);
+            if (--d.utf8Needed == 0) FinishUtf8(d);
+            return;
+        }
+        AbandonUtf8(d);
+    }
+    if (!d.pending.empty()) {
+        ProcessSequenceByte(d, byte);
+        return;
+    }
+    if (byte == kEsc) {
+        d.pending.assign(1, static_cast<char>(kEsc));
+    } else if (byte == 0x7F) {
+        Emit(d, keys::Backspace);  // what terminals send for the Backspace key
+    } else if (byte == 0) {
+        Emit(d, keys::Ctrl2);
+    } else if (byte < 0x80) {
+        Emit(d, byte);
+    } else {
+        StartUtf8(d, byte, false);
+    }
+}
+
+void AddBuiltInForms(KeyDecoder& d) {
+    // Only forms the grammar alone would get wrong; "CSI ... A" and
+    // "CSI n ; m ~" and their kind are parsed.
+    const std::string csi = "\x1b[";
+    for (int n = 1; n <= 5; ++n) {
+        // Linux console F1 to F5: CSI [ A .. CSI [ E.
+        d.sequences[csi + "[" + static_cast<char>('A' + n - 1)] = keys::FunctionKey(n);
+    }
+}
+
+}  // namespace
+
+KeyDecoder MakeKeyDecoder() {
+    KeyDecoder d;
+    AddBuiltInForms(d);
+    return d;
+}
+
+void DecoderAddSequence(KeyDecoder& d, std::string_view bytes, Key key) {
+    if (bytes.size() < 2 || bytes.size() > kMaxSequence ||
+        static_cast<unsigned char>(bytes[0]) != kEsc) {
+        return;
+    }
+    d.sequences[std::string(bytes)] = key;
+}
+
+void DecoderFeed(KeyDecoder& d, unsigned char byte, std::int64_t nowMs) {
+    DecoderTick(d, nowMs);
+    d.lastByteMs = nowMs;
+    ProcessByte(d, byte);
+}
+
+void DecoderTick(KeyDecoder& d, std::int64_t nowMs) {
+    const auto deadline = DecoderDeadline(d);
+    if (!deadline || nowMs < *deadline) return;
+    if (d.utf8Needed > 0) AbandonUtf8(d);
+    if (!d.pending.empty()) {
+        Emit(d, ResolvePending(d));
+        d.pending.clear();
+    }
+}
+
+std::optional<std::int64_t> DecoderDeadline(const KeyDecoder& d) {
+    if (d.pending.empty() && d.utf8Needed == 0) return std::nullopt;
+    return d.lastByteMs + kEscapeTimeoutMs;
+}
+
+bool DecoderHasKey(const KeyDecoder& d) { return !d.keys.empty(); }
+
+Key DecoderPopKey(KeyDecoder& d) {
+    const Key key = d.keys.front();
+    d.keys.pop_front();
+    return key;
+}
+
+void DecoderReset(KeyDecoder& d) {
+    d.keys.clear();
+    d.pending.clear();
+    d.utf8Needed = 0;
+}
+
+}  // namespace vorn

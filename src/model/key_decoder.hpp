@@ -1,0 +1,57 @@
+#pragma once
+// Turns the bytes a terminal sends into keys. Pure: no I/O and no clock; the
+// caller passes the time with every byte and ticks the decoder while it waits,
+// so a lone Esc is told from the start of an escape sequence by the gap after
+// it. Tested and fuzzed without a terminal.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/keys.hpp"
+
+namespace vorn {
+
+// How long an Esc (or an unfinished sequence or UTF-8 character) waits for
+// its next byte before it stands on its own.
+inline constexpr std::int64_t kEscapeTimeoutMs = 50;
+
+struct KeyDecoder {
+    // Escape sequences known by their exact bytes (the built-in forms and the
+    // terminal's own key strings); anything else starting with CSI or SS3 is
+    // parsed by its grammar.
+    std::map<std::string, Key> sequences;
+    std::string pending;  // an escape sequence read so far, starting with Esc
+    std::int64_t lastByteMs = 0;
+    // A UTF-8 character read so far.
+    int utf8Needed = 0;
+    char32_t utf8Code = 0;
+    char32_t utf8Least = 0;  // the smallest code its length may carry
+    bool utf8AfterEsc = false;
+    std::deque<Key> keys;  // decoded, not yet taken
+};
+
+// A decoder with the built-in table of xterm, tmux/screen, rxvt and
+// Linux-console forms.
+KeyDecoder MakeKeyDecoder();
+
+// Adds (or replaces) one sequence; ignored unless it starts with Esc and has
+// at least two bytes.
+void DecoderAddSequence(KeyDecoder& decoder, std::string_view bytes, Key key);
+
+void DecoderFeed(KeyDecoder& decoder, unsigned char byte, std::int64_t nowMs);
+// Resolves what has waited kEscapeTimeoutMs or longer since its last byte.
+void DecoderTick(KeyDecoder& decoder, std::int64_t nowMs);
+// When DecoderTick will next resolve something; empty when nothing waits.
+std::optional<std::int64_t> DecoderDeadline(const KeyDecoder& decoder);
+
+bool DecoderHasKey(const KeyDecoder& decoder);
+// The oldest decoded key; call only when DecoderHasKey.
+Key DecoderPopKey(KeyDecoder& decoder);
+// Drops decoded keys and any unfinished input; the table stays.
+void DecoderReset(KeyDecoder& decoder);
+
+}  // namespace vorn

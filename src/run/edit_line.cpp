@@ -1,0 +1,26 @@
+#include "run/edit_line.hpp"
+
+#include "failure/failure.hpp"
+
+namespace vorn {
+
+std::string EditLine(TextScreen& screen, Keyboard& keyboard, const std::function<void()>& flush) {
+    EditorState state;
+    StartEditor(state, screen);
+    for (;;) {
+        ShowInputCursor(screen, state.insertMode ? CursorShape::Insert : CursorShape::Normal);
+        const Key key = WaitKey(keyboard, flush);
+        HideCursor(screen);
+        switch (EditorStep(state, screen, key, KeyWaiting(keyboard))) {
+            case EditorResult::Enter:
+                return state.line;
+            case EditorResult::Break:
+                DiscardKeys(keyboard);
+                BreakRun();
+            case EditorResult::Continue:
+                break;
+        }
+    }
+}
+
+}  // namespace vorn

@@ -1,0 +1,46 @@
+#pragma once
+// The session of one run: the text screen and the terminal that shows it, the
+// keyboard, the printer channel, and how the run starts and ends.
+
+#include <string>
+
+#include "failure/failure.hpp"
+#include "terminal/keyboard.hpp"
+#include "terminal/terminal_adapter.hpp"
+#include "model/text_screen.hpp"
+#include "report/printer_channel.hpp"
+
+namespace vorn {
+
+struct Session {
+    bool inputIsConsole = false;   // standard input is the controlling terminal
+    bool outputIsConsole = false;  // standard output is the controlling terminal
+    bool outputClosed = false;     // standard output was closed when the run started
+    int ttyFd = -1;                // the controlling terminal, or -1 without one
+    TerminalAdapter terminal;
+    TextScreen screen;
+    Keyboard keyboard;
+    PrinterChannel printer;
+};
+
+// Takes the session over: which streams are the terminal, raw keyboard
+// modes, the screen model at the terminal's size, and the signal handlers
+// that give the terminal back whatever happens.
+void StartRun(Session& session);
+
+// Sends what the screen model holds to the terminal and the redirected
+// standard output. Throws RunEnding when either has gone away.
+void FlushSession(Session& session);
+
+// One typed line through the line editor, the screen flushed before each wait.
+std::string EditLineOn(Session& session);
+
+// The normal end of the run; gives the exit status.
+int EndRun(Session& session);
+
+// The closing sequence shared by every ending: the failure report or
+// "*Break*", the printer closed, the closing prompt when both streams are the
+// session, the screen and the terminal handed back. Gives the exit status.
+int FinishRun(Session& session, const RunEnding& ending);
+
+}  // namespace vorn

@@ -1,0 +1,234 @@
+#include "terminal/keyboard.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "failure/failure.hpp"
+
+namespace vorn {
+namespace {
+
+// A break requested from a signal handler: the flag says so, the pipe wakes a
+// blocked poll (for a continue after a stop too). The flag is always set
+// before the pipe is written.
+volatile std::sig_atomic_t gBreakRequested = 0;
+volatile std::sig_atomic_t gBreakWriteFd = -1;
+int gBreakReadFd = -1;
+
+termios gSavedModes{};
+volatile std::sig_atomic_t gSavedFd = -1;
+
+void EnsureBreakPipe() {
+    if (gBreakReadFd >= 0) return;
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;  // breaks then only show between waits
+    gBreakReadFd = fds[0];
+    gBreakWriteFd = fds[1];
+}
+
+void DrainBreakPipe() {
+    if (gBreakReadFd < 0) return;
+    char sink[64];
+    while (read(gBreakReadFd, sink, sizeof sink) > 0) {
+    }
+}
+
+bool TakeBreak() {
+    if (!gBreakRequested) return false;
+    gBreakRequested = 0;
+    DrainBreakPipe();
+    return true;
+}
+
+std::int64_t NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Redirected input: skips a line feed that completes a CR LF line end, then
+// tells whether a byte is there.
+bool StreamHasKey(Keyboard& k) {
+    while (k.bufferPos < k.buffer.size() && k.buffer[k.bufferPos] == '\n' &&
+           k.afterCarriageReturn) {
+        ++k.bufferPos;
+        k.afterCarriageReturn = false;
+    }
+    if (k.bufferPos == k.buffer.size()) {
+        k.buffer.clear();
+        k.bufferPos = 0;
+        return false;
+    }
+    return true;
+}
+
+Key StreamTakeKey(Keyboard& k) {
+    const auto byte = static_cast<unsigned char>(k.buffer[k.bufferPos++]);
+    k.afterCarriageReturn = byte == '\r';
+    // A lone line feed ends a line of a Unix text file.
+    return byte == '\n' ? keys::Enter : static_cast<Key>(byte);
+}
+
+bool HasReadyKey(Keyboard& k) {
+    if (!k.terminal) return StreamHasKey(k);
+    DecoderTick(k.decoder, NowMs());
+    return DecoderHasKey(k.decoder);
+}
+
+Key TakeReadyKey(Keyboard& k) {
+    return k.terminal ? DecoderPopKey(k.decoder) : StreamTakeKey(k);
+}
+
+// Waits up to timeoutMs (-1: without limit) for input or a break request and
+// takes in what has arrived. Returns whether anything arrived.
+bool ReadInput(Keyboard& k, int timeoutMs) {
+    pollfd fds[2] = {{k.fd, POLLIN, 0}, {gBreakReadFd, POLLIN, 0}};
+    const nfds_t count = gBreakReadFd >= 0 ? 2 : 1;
+    if (poll(fds, count, timeoutMs) <= 0) return false;  // time-out or a signal
+    // A break request: the flag tells; the pipe only had to wake the poll.
+    const bool woken = count == 2 && (fds[1].revents & POLLIN);
+    if (woken) DrainBreakPipe();
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return woken;
+    unsigned char bytes[4096];
+    const ssize_t got = read(k.fd, bytes, k.terminal ? 256 : sizeof bytes);
+    if (got > 0) {
+        if (k.terminal) {
+            const std::int64_t now = NowMs();
+            for (ssize_t i = 0; i < got; ++i) DecoderFeed(k.decoder, bytes[i], now);
+        } else {
+            k.buffer.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return woken;
+    k.atEnd = true;  // end of file, or EIO from a terminal that has gone
+    return true;
+}
+
+int WaitLimit(const Keyboard& k) {
+    if (!k.terminal) return -1;
+    const auto deadline = DecoderDeadline(k.decoder);
+    if (!deadline) return -1;
+    const std::int64_t left = *deadline - NowMs();
+    return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+[[noreturn]] void InputEnded(const Keyboard& k) {
+    // A terminal that has gone away ends the run like a hang-up.
+    if (k.terminal) raise(SIGHUP);
+    FailRun(FailureCode::InputPastEnd);
+}
+
+}  // namespace
+
+Keyboard TerminalKeyboard(int fd, const char* termName) {
+    EnsureBreakPipe();
+    Keyboard k;
+    k.fd = fd;
+    k.terminal = true;
+    k.decoder = MakeKeyDecoder();
+    if (termName != nullptr && *termName != '\0') AddTerminfoKeys(k.decoder, termName);
+    return k;
+}
+
+Keyboard RedirectedKeyboard(int fd) {
+    EnsureBreakPipe();
+    Keyboard k;
+    k.fd = fd;
+    return k;
+}
+
+Key WaitKey(Keyboard& k, const std::function<void()>& beforeBlock) {
+    for (;;) {
+        if (TakeBreak()) return keys::CtrlBreak;
+        if (HasReadyKey(k)) return TakeReadyKey(k);
+        if (k.atEnd) InputEnded(k);
+        if (ReadInput(k, 0)) continue;
+        if (beforeBlock) beforeBlock();
+        ReadInput(k, WaitLimit(k));
+    }
+}
+
+bool KeyWaiting(Keyboard& k) {
+    if (gBreakRequested) return true;
+    if (HasReadyKey(k)) return true;
+    if (!k.atEnd) ReadInput(k, 0);
+    return gBreakRequested || HasReadyKey(k);
+}
+
+void DiscardKeys(Keyboard& k) {
+    gBreakRequested = 0;
+    DrainBreakPipe();
+    if (!k.terminal) return;  // a file's remaining bytes were not typed ahead
+    tcflush(k.fd, TCIFLUSH);
+    while (!k.atEnd && ReadInput(k, 0)) {
+    }
+    DecoderReset(k.decoder);
+}
+
+void RequestBreak() noexcept {
+    gBreakRequested = 1;
+    WakeKeyWait();
+}
+
+void WakeKeyWait() noexcept {
+    const int savedErrno = errno;
+    const int fd = gBreakWriteFd;
+    if (fd >= 0) {
+        const char byte = 'b';
+        [[maybe_unused]] const ssize_t ignored = write(fd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+bool EnterRawMode(int fd) {
+    termios current{};
+    if (tcgetattr(fd, &current) != 0) return false;
+    if (gSavedFd < 0) {
+        gSavedModes = current;
+        std::atomic_signal_fence(std::memory_order_seq_cst);  // modes before the fd that names them
+        gSavedFd = fd;
+    }
+    termios raw = current;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSADRAIN, &raw) != 0) return false;
+    // tcsetattr succeeds when any one change applied: check them all.
+    termios now{};
+    if (tcgetattr(fd, &now) != 0) return false;
+    return (now.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 &&
+           (now.c_iflag & (IXON | ICRNL)) == 0 && (now.c_oflag & OPOST) == 0 &&
+           now.c_cc[VMIN] == 1 && now.c_cc[VTIME] == 0;
+}
+
+void RestoreTerminalModes() noexcept {
+    const int fd = gSavedFd;
+    if (fd < 0) return;
+    const int savedErrno = errno;
+    tcsetattr(fd, TCSADRAIN, &gSavedModes);
+    gSavedFd = -1;
+    errno = savedErrno;
+}
+
+void ApplySavedTerminalModes() noexcept {
+    const int fd = gSavedFd;
+    if (fd < 0) return;
+    const int savedErrno = errno;
+    tcsetattr(fd, TCSADRAIN, &gSavedModes);
+    errno = savedErrno;
+}
+
+const termios* SavedTerminalModes() noexcept { return gSavedFd >= 0 ? &gSavedModes : nullptr; }
+
+int SavedTerminalFd() noexcept { return gSavedFd; }
+
+}  // namespace vorn

@@ -1,0 +1,77 @@
+#pragma once
+// The keyboard adapter: keys from the terminal (raw mode, bytes decoded into
+// keys) or from redirected standard input (each byte a typed code). Keys typed
+// ahead stay waiting until a question reads them; nothing flushes them at the
+// start of a question.
+
+#include <termios.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "model/key_decoder.hpp"
+#include "model/keys.hpp"
+
+namespace vorn {
+
+struct Keyboard {
+    int fd = -1;
+    bool terminal = false;  // bytes are decoded as a terminal sends them
+    KeyDecoder decoder;
+    // Redirected input: bytes read ahead, and whether the last byte taken was
+    // a carriage return (a line feed right after it is part of the same line
+    // end).
+    std::string buffer;
+    std::size_t bufferPos = 0;
+    bool afterCarriageReturn = false;
+    bool atEnd = false;  // end of file, or the terminal has gone away
+};
+
+// Keys from a terminal on fd, with the key strings terminfo gives for
+// termName (null or unknown: the built-in forms only). Does not change the
+// terminal's modes: see EnterRawMode.
+Keyboard TerminalKeyboard(int fd, const char* termName);
+// Keys from redirected standard input (or any other byte stream) on fd.
+Keyboard RedirectedKeyboard(int fd);
+
+// Adds terminfo's key strings for termName (arrows, Home, End, Ins, Del, PgUp,
+// PgDn, Shift+Tab, F1-F12 and the Shift, Ctrl and Alt forms terminfo names).
+// Returns false when terminfo does not know the terminal. Leaves the
+// program's current terminfo entry as it was.
+bool AddTerminfoKeys(KeyDecoder& decoder, const char* termName);
+
+// Waits for the next key. beforeBlock, when set, runs each time before the
+// wait actually blocks (to show the screen). Ctrl+Break comes from RequestBreak.
+// Redirected input that has ended: FailRun(InputPastEnd). A terminal that has
+// gone away raises SIGHUP.
+Key WaitKey(Keyboard& keyboard, const std::function<void()>& beforeBlock);
+// Whether a key can be had without waiting.
+bool KeyWaiting(Keyboard& keyboard);
+// Drops every key typed so far (and a requested break).
+void DiscardKeys(Keyboard& keyboard);
+
+// Async-signal-safe: makes the next (or a waiting) WaitKey return Ctrl+Break.
+// For a SIGINT handler.
+void RequestBreak() noexcept;
+// Async-signal-safe: makes a waiting WaitKey run its beforeBlock again (after
+// the program was continued, the screen must be shown again).
+void WakeKeyWait() noexcept;
+
+// Raw mode on a terminal: no echo, no canonical lines, no signal keys (so
+// Ctrl-C, Ctrl-Z and Ctrl-\ arrive as codes), no flow control, no CR to LF
+// mapping, no output processing; one byte at a time. The modes found the first
+// time are saved. Returns whether the terminal took every change.
+bool EnterRawMode(int fd);
+// Async-signal-safe: puts the saved modes back and forgets them; nothing when
+// none are saved.
+void RestoreTerminalModes() noexcept;
+// Async-signal-safe: puts the saved modes back but keeps them, for a stop
+// after which raw mode is entered again.
+void ApplySavedTerminalModes() noexcept;
+// The saved modes and their terminal, for a signal handler of the program's
+// own; null and -1 when none are saved.
+const termios* SavedTerminalModes() noexcept;
+int SavedTerminalFd() noexcept;
+
+}  // namespace vorn

@@ -1,0 +1,191 @@
+#include "model/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+std::vector<Key> TakeAll(KeyDecoder& d) {
+    std::vector<Key> out;
+    while (DecoderHasKey(d)) out.push_back(DecoderPopKey(d));
+    return out;
+}
+
+// All bytes at one moment, then nothing more for a long time.
+std::vector<Key> Decode(const std::string& bytes) {
+    KeyDecoder d = MakeKeyDecoder();
+    for (char c : bytes) DecoderFeed(d, static_cast<unsigned char>(c), 0);
+    const std::vector<Key> before = TakeAll(d);
+    DecoderTick(d, 1000);
+    std::vector<Key> out = before;
+    for (Key k : TakeAll(d)) out.push_back(k);
+    return out;
+}
+
+struct Case {
+    const char* bytes;
+    std::vector<Key> keys;
+};
+
+TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
+    using namespace keys;
+    const std::vector<Case> cases = {
+        // xterm and tmux, normal and application cursor mode
+        {"\x1b[A", {Up}}, {"\x1b[B", {Down}}, {"\x1b[C", {Right}}, {"\x1b[D", {Left}},
+        {"\x1bOA", {Up}}, {"\x1bOD", {Left}}, {"\x1b[H", {Home}}, {"\x1b[F", {End}},
+        {"\x1bOH", {Home}}, {"\x1bOF", {End}}, {"\x1b[1~", {Home}}, {"\x1b[4~", {End}},
+        {"\x1b[2~", {Ins}}, {"\x1b[3~", {Del}}, {"\x1b[5~", {PgUp}}, {"\x1b[6~", {PgDn}},
+        {"\x1b[7~", {Home}}, {"\x1b[8~", {End}}, {"\x1b[Z", {ShiftTab}}, {"\x1bOM", {Enter}},
+        {"\x1bOP", {F1}}, {"\x1bOS", {FunctionKey(4)}}, {"\x1b[11~", {F1}},
+        {"\x1b[15~", {FunctionKey(5)}}, {"\x1b[17~", {FunctionKey(6)}},
+        {"\x1b[21~", {FunctionKey(10)}}, {"\x1b[23~", {FunctionKey(11)}},
+        {"\x1b[24~", {FunctionKey(12)}},
+        // Linux console
+        {"\x1b[[A", {F1}}, {"\x1b[[E", {FunctionKey(5)}}, {"\x1b[25~", {ShiftFunctionKey(3)}},
+        // modifier forms: 2 Shift, 3 Alt, 5 Ctrl, 6 Ctrl+Shift
+        {"\x1b[1;5D", {CtrlLeft}}, {"\x1b[1;5C", {CtrlRight}}, {"\x1b[1;5A", {CtrlUp}},
+        {"\x1b[1;5H", {CtrlHome}}, {"\x1b[1;5F", {CtrlEnd}}, {"\x1b[5;5~", {CtrlPgUp}},
+        {"\x1b[6;5~", {CtrlPgDn}}, {"\x1b[3;5~", {CtrlDel}}, {"\x1b[1;6D", {CtrlLeft}},
+        {"\x1b[1;2D", {Left}}, {"\x1b[1;3D", {OtherSpecial}}, {"\x1b[1;2P", {ShiftF1}},
+        {"\x1b[1;5P", {CtrlF1}}, {"\x1b[1;3S", {AltFunctionKey(4)}},
+        {"\x1b[15;2~", {ShiftFunctionKey(5)}}, {"\x1b[24;5~", {CtrlFunctionKey(12)}},
+        {"\x1b[24;3~", {AltFunctionKey(12)}}, {"\x1bO5D", {CtrlLeft}},
+        {"\x1b[27;5;13~", {CtrlEnter}}, {"\x1b[13;5u", {CtrlEnter}}, {"\x1b[99;5u", {3}},
+        // rxvt
+        {"\x1bOd", {CtrlLeft}}, {"\x1b[2^", {CtrlIns}}, {"\x1b[6^", {CtrlPgDn}},
+        {"\x1b[3$", {Del}}, {"\x1b[c", {Right}},
+        // Alt: Esc-prefixed
+        {"\x1b" "a", {AltA}}, {"\x1bZ", {AltA + 25}}, {"\x1b" "0", {Alt0}}, {"\x1b" "9", {Alt0 + 9}},
+        {"\x1b-", {AltMinus}}, {"\x1b=", {AltEquals}}, {"\x1b,", {OtherSpecial}},
+        {"\x1b\r", {Esc, Enter}}, {"\x1b\x03", {Esc, 3}}, {"\x1bO", {AltA + ('O' - 'A')}}, {"\x1b[", {OtherSpecial}},
+        // single bytes
+        {"a", {'a'}}, {"\x03", {3}}, {"\r", {Enter}}, {"\x7f", {Backspace}}, {"\b", {Backspace}},
+        // unknown or foreign sequences are one key of no meaning
+        {"\x1b[99~", {OtherSpecial}}, {"\x1b[?1;2c", {OtherSpecial}}, {"\x1b[1;5E", {OtherSpecial}},
+        // several keys in one read
+        {"\x1b[Aq", {Up, 'q'}}, {"\x1b\x1b[B", {Esc, Down}}, {"\x1b[1\x1b[2~", {OtherSpecial, Ins}},
+        {"\x1b[1;5\x03", {OtherSpecial, 3}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decode(c.bytes), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    }
+    EXPECT_EQ(Decode(std::string("\0", 1)), std::vector<Key>{Ctrl2});
+}
+
+TEST(KeyDecoderTest, LoneEscIsToldFromASequenceByFiftyMilliseconds) {
+    KeyDecoder d = MakeKeyDecoder();
+    DecoderFeed(d, 0x1b, 1000);
+    ASSERT_EQ(DecoderDeadline(d), 1050);
+    DecoderTick(d, 1049);
+    EXPECT_FALSE(DecoderHasKey(d));
+    DecoderTick(d, 1050);
+    EXPECT_EQ(TakeAll(d), std::vector<Key>{keys::Esc});
+    EXPECT_FALSE(DecoderDeadline(d).has_value());
+
+    // A byte 49 ms after Esc still belongs to the sequence ...
+    DecoderFeed(d, 0x1b, 2000);
+    DecoderFeed(d, '[', 2049);
+    DecoderFeed(d, 'D', 2098);
+    EXPECT_EQ(TakeAll(d), std::vector<Key>{keys::Left});
+    // ... a byte 50 ms after it does not, even without a tick in between.
+    DecoderFeed(d, 0x1b, 3000);
+    DecoderFeed(d, 'x', 3050);
+    EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::Esc, 'x'}));
+    // An unfinished sequence times out as one key of no meaning.
+    DecoderFeed(d, 0x1b, 4000);
+    DecoderFeed(d, '[', 4001);
+    DecoderFeed(d, '1', 4002);
+    DecoderTick(d, 4052);
+    EXPECT_EQ(TakeAll(d), std::vector<Key>{keys::OtherSpecial});
+}
+
+TEST(KeyDecoderTest, SequenceSplitAcrossReads) {
+    KeyDecoder d = MakeKeyDecoder();
+    const std::string bytes = "\x1b[1;5D\xc3\xa9";
+    std::int64_t now = 0;
+    for (char c : bytes) {
+        DecoderTick(d, now);
+        DecoderFeed(d, static_cast<unsigned char>(c), now);
+        now += 20;
+    }
+    EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::CtrlLeft, 0x82}));
+}
+
+TEST(KeyDecoderTest, Utf8BecomesCodePage437OrIsRefused) {
+    const std::vector<Case> cases = {
+        {"\xc3\xa9", {0x82}},  // é
+        {"\xc3\xa8", {0x8A}},  // è
+        {"\xc3\xaa", {0x88}},  // ê
+        {"\xc3\xb1", {0xA4}},  // ñ
+        {"\xc3\x91", {0xA5}},  // Ñ
+        {"\xc3\xbc", {0x81}},  // ü
+        {"\xc3\xa7", {0x87}},  // ç
+        {"\xc3\xa1", {0xA0}},  // á
+        {"\xc3\xad", {0xA1}},  // í
+        {"\xc3\xb3", {0xA2}},  // ó
+        {"\xc3\xba", {0xA3}},  // ú
+        {"\xc3\x89", {0x90}},  // É
+        {"\xc2\xa0", {0xFF}},  // no-break space
+        {"\xe2\x96\x88", {0xDB}},  // full block
+        {"Montr\xc3\xa9" "al", {'M', 'o', 'n', 't', 'r', 0x82, 'a', 'l'}},
+        {"\xe2\x82\xac", {keys::RefusedChar}},      // euro sign: not in the code page
+        {"\xc3\xa3", {keys::RefusedChar}},          // ã
+        {"\xf0\x9f\x98\x80", {keys::RefusedChar}},  // emoji
+        // malformed: each broken piece is refused once, the rest goes on
+        {"\x80", {keys::RefusedChar}},
+        {"\xc3" "a", {keys::RefusedChar, 'a'}},
+        {"\xc0\xaf", {keys::RefusedChar, keys::RefusedChar}},
+        {"\xe0\x80\x80", {keys::RefusedChar}},  // overlong
+        {"\xed\xa0\x80", {keys::RefusedChar}},  // surrogate
+        {"\xf4\x90\x80\x80", {keys::RefusedChar}},  // above U+10FFFF
+        {"\xff", {keys::RefusedChar}},
+        {"\xe2\x82", {keys::RefusedChar}},  // cut short: refused when it times out
+        {"\xe2\x1b[A", {keys::RefusedChar, keys::Up}},
+        {"\x1b\xc3\xa9", {keys::OtherSpecial}},  // Alt with a non-ASCII character
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decode(c.bytes), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    }
+}
+
+TEST(KeyDecoderTest, ExtraSequencesTakePrecedence) {
+    KeyDecoder d = MakeKeyDecoder();
+    DecoderAddSequence(d, "\x1b\t", keys::ShiftTab);  // the Linux console's back tab
+    DecoderAddSequence(d, "\x1b[25~", keys::ShiftF1);
+    for (char c : std::string("\x1b\t\x1b[25~\x1b\t")) DecoderFeed(d, static_cast<unsigned char>(c), 0);
+    EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::ShiftTab, keys::ShiftF1, keys::ShiftTab}));
+}
+
+// Random bytes at random times: never stuck, never a key outside the space.
+TEST(KeyDecoderTest, RandomBytesAlwaysSettle) {
+    std::mt19937 random(12345);
+    KeyDecoder d = MakeKeyDecoder();
+    std::int64_t now = 0;
+    int decoded = 0;
+    for (int i = 0; i < 200000; ++i) {
+        // Mostly escape-sequence material, so that sequences get deep.
+        const unsigned pick = random() % 8;
+        unsigned char byte = static_cast<unsigned char>(random());
+        if (pick == 0) byte = 0x1b;
+        if (pick == 1) byte = static_cast<unsigned char>("[O;~1532"[random() % 8]);
+        if (pick == 2) byte = static_cast<unsigned char>(0x80 + random() % 0x80);
+        now += static_cast<std::int64_t>(random() % 60);
+        DecoderFeed(d, byte, now);
+        while (DecoderHasKey(d)) {
+            const Key k = DecoderPopKey(d);
+            ASSERT_TRUE(k >= 0 && k <= keys::Last) << k;
+            ++decoded;
+        }
+        ASSERT_LE(d.pending.size(), 32u);
+    }
+    DecoderTick(d, now + kEscapeTimeoutMs);
+    EXPECT_FALSE(DecoderDeadline(d).has_value());
+    EXPECT_GT(decoded, 50000);
+}
+
+}  // namespace
+}  // namespace vorn

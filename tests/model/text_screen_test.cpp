@@ -1,0 +1,296 @@
+#include "model/text_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "failure/failure.hpp"
+#include "model/screen_sink.hpp"
+
+namespace vorn {
+namespace {
+
+constexpr unsigned char kRedOnBlue = 0x1C;
+constexpr unsigned char kWhiteOnBlue = 0x1F;
+
+// The program's set-up: colour text, light red on blue, cleared.
+TextScreen SetUpScreen() {
+    TextScreen s = MakeTextScreen(80, 25);
+    SelectTextMode(s);
+    SetColours(s, 12, 1, 0);
+    ClearScreen(s);
+    return s;
+}
+
+bool RowIs(const TextScreen& s, int row, const std::string& text, unsigned char attr) {
+    const std::string padded = text + std::string(80 - text.size(), ' ');
+    if (RowText(s, row) != padded) return false;
+    for (int c = 1; c <= s.width; ++c)
+        if (CellAt(s, row, c).attr != attr) return false;
+    return true;
+}
+
+TEST(TextScreenTest, AttributeFromColours) {
+    struct Case {
+        int fg, bg;
+        unsigned char attr;
+    };
+    for (const Case& k : {Case{12, 1, 0x1C}, Case{15, 1, 0x1F}, Case{7, 0, 0x07}, Case{17, 9, 0x91},
+                          Case{31, 15, 0xFF}}) {
+        TextScreen s = MakeTextScreen(80, 25);
+        SetColours(s, k.fg, k.bg, 0);
+        EXPECT_EQ(s.colours.attribute, k.attr) << k.fg << " on " << k.bg;
+    }
+}
+
+TEST(TextScreenTest, ColoursOutOfRangeAreAnIllegalFunctionCall) {
+    struct Case {
+        int fg, bg, border;
+    };
+    for (const Case& k : {Case{32, 1, 0}, Case{-1, 1, 0}, Case{12, 16, 0}, Case{12, 1, 16}}) {
+        TextScreen s = MakeTextScreen(80, 25);
+        try {
+            SetColours(s, k.fg, k.bg, k.border);
+            ADD_FAILURE() << "accepted " << k.fg << "," << k.bg << "," << k.border;
+        } catch (const RunEnding& e) {
+            EXPECT_EQ(e.code, FailureCode::IllegalFunctionCall);
+        }
+        EXPECT_EQ(s.colours.attribute, 0x07);
+    }
+}
+
+TEST(TextScreenTest, ClearAfterRedOnBlueBlanksAllRowsBlue) {
+    TextScreen s = MakeTextScreen(80, 25, ScreenMode::ColourText, 10, 30);
+    WriteText(s, "left by the shell");
+    SelectTextMode(s);
+    EXPECT_EQ(RowText(s, 10).substr(29, 4), "left");  // colour text is left untouched
+    SetColours(s, 12, 1, 0);
+    ClearScreen(s);
+    for (int r = 1; r <= 25; ++r) EXPECT_TRUE(RowIs(s, r, "", kRedOnBlue)) << "row " << r;
+    EXPECT_EQ(s.row, 1);
+    EXPECT_EQ(s.column, 1);
+}
+
+TEST(TextScreenTest, TitleKeepsItsColourAfterTheSecondSetting) {
+    TextScreen s = SetUpScreen();
+    WriteText(s, "TITLE");
+    NewLine(s);
+    SetColours(s, 15, 1, 0);
+    WriteText(s, "next");
+    EXPECT_TRUE(RowIs(s, 1, "TITLE", kRedOnBlue));
+    EXPECT_EQ(CellAt(s, 2, 1).attr, kWhiteOnBlue);
+    EXPECT_EQ(CellAt(s, 2, 5).attr, kRedOnBlue);  // blank from the clear, not yet written
+}
+
+TEST(TextScreenTest, LineEndOnRow24ScrollsTheWindowOnly) {
+    TextScreen s = SetUpScreen();
+    SetColours(s, 15, 1, 0);
+    for (int r = 1; r <= 24; ++r) {
+        WriteText(s, "row " + std::to_string(r));
+        if (r < 24) NewLine(s);
+    }
+    NewLine(s);
+    for (int r = 1; r <= 23; ++r) {
+        const std::string text = "row " + std::to_string(r + 1) + " ";
+        EXPECT_EQ(RowText(s, r).substr(0, text.size()), text);
+    }
+    EXPECT_TRUE(RowIs(s, 24, "", kWhiteOnBlue));
+    EXPECT_TRUE(RowIs(s, 25, "", kRedOnBlue));
+    EXPECT_EQ(s.row, 24);
+    EXPECT_EQ(s.column, 1);
+    EXPECT_EQ(s.pendingScrolls, 1);
+}
+
+TEST(TextScreenTest, FullLineAndWrap) {
+    struct Case {
+        int startRow;
+        bool eightyFirst;  // an 81st character instead of NewLine
+        int row, column;
+        int scrolls;
+    };
+    for (const Case& k : {Case{5, false, 6, 1, 0}, Case{5, true, 6, 2, 0},
+                          Case{24, false, 24, 1, 1}, Case{24, true, 24, 2, 1}}) {
+        TextScreen s = SetUpScreen();
+        for (int r = 1; r < k.startRow; ++r) NewLine(s);
+        WriteText(s, std::string(80, 'x'));
+        EXPECT_EQ(s.column, 81);
+        EXPECT_EQ(CursorColumn(s), 81);
+        if (k.eightyFirst) {
+            WriteText(s, "y");
+        } else {
+            NewLine(s);
+        }
+        EXPECT_EQ(s.row, k.row) << "from row " << k.startRow;
+        EXPECT_EQ(s.column, k.column);
+        EXPECT_EQ(s.pendingScrolls, k.scrolls);
+        if (k.eightyFirst) {
+            EXPECT_EQ(CellAt(s, k.row, 1).ch, 'y');
+        }
+    }
+}
+
+TEST(TextScreenTest, KeyLineTwice) {
+    TextScreen s = SetUpScreen();
+    SetColours(s, 15, 1, 0);
+    ToggleKeyLine(s);
+    std::string keys(80, ' ');
+    for (int k = 1; k <= 10; ++k)
+        keys.replace(static_cast<std::size_t>((k - 1) * 8), std::to_string(k).size(),
+                     std::to_string(k));
+    EXPECT_EQ(RowText(s, 25), keys);
+    EXPECT_EQ(RowText(s, 25).substr(72, 2), "10");
+    EXPECT_EQ(CellAt(s, 25, 1).attr, kWhiteOnBlue);
+    ToggleKeyLine(s);
+    EXPECT_TRUE(RowIs(s, 25, "", kWhiteOnBlue));
+    EXPECT_EQ(s.row, 1);
+}
+
+// 44 lines, as a run in which every answer fits on its line writes them.
+TEST(TextScreenTest, StandardRunLeavesTheLast23LinesAndChangesNothingAtTheEnd) {
+    TextScreen s = SetUpScreen();
+    for (int line = 1; line <= 44; ++line) {
+        if (line == 6) SetColours(s, 15, 1, 0);
+        if (line == 44) SetColours(s, 12, 1, 0);
+        WriteText(s, "line " + std::to_string(line));
+        NewLine(s);
+    }
+    const TextScreen before = s;
+    RestoreScreen(s);
+    EXPECT_EQ(s.cells, before.cells);
+    for (int r = 1; r <= 23; ++r)
+        EXPECT_EQ(RowText(s, r).substr(0, 8), "line " + std::to_string(r + 21) + " ");
+    EXPECT_TRUE(RowIs(s, 25, "", kRedOnBlue));
+    EXPECT_EQ(s.row, 24);
+    EXPECT_EQ(s.column, 1);
+    EXPECT_TRUE(s.cursorVisible);
+    EXPECT_EQ(s.cursorShape, CursorShape::Normal);
+}
+
+TEST(TextScreenTest, RestoreRemovesKeyLineInGreyOnBlack) {
+    TextScreen s = SetUpScreen();
+    ToggleKeyLine(s);
+    ShowInputCursor(s, CursorShape::Insert);
+    RestoreScreen(s);
+    EXPECT_TRUE(RowIs(s, 25, "", 0x07));
+    EXPECT_TRUE(RowIs(s, 24, "", kRedOnBlue));
+    EXPECT_EQ(s.cursorShape, CursorShape::Normal);
+}
+
+TEST(TextScreenTest, ModesAtSelectAndRestore) {
+    struct Case {
+        ScreenMode mode;
+        bool blankedBySelect;
+    };
+    for (const Case& k : {Case{ScreenMode::ColourText, false}, Case{ScreenMode::Monochrome, false},
+                          Case{ScreenMode::TextNoColour, true}}) {
+        TextScreen s = MakeTextScreen(80, 25, k.mode, 3, 1);
+        SetColours(s, 12, 1, 0);  // colours set before the mode is chosen
+        WriteText(s, "old");
+        SelectTextMode(s);
+        EXPECT_EQ(RowText(s, 3).substr(0, 3) == "old", !k.blankedBySelect);
+        if (k.blankedBySelect) {
+            EXPECT_EQ(s.mode, ScreenMode::ColourText);
+            EXPECT_EQ(s.colours.attribute, 0x07);
+            EXPECT_EQ(s.row, 1);
+        }
+        SetColours(s, 12, 1, 0);
+        ClearScreen(s);
+        WriteText(s, "table");
+        RestoreScreen(s);
+        EXPECT_EQ(s.mode, k.mode);
+        // Only a mode changed during the run is set back, which blanks the table.
+        EXPECT_EQ(RowText(s, 1).substr(0, 5) == "table", !k.blankedBySelect);
+        if (k.blankedBySelect) {
+            EXPECT_TRUE(RowIs(s, 1, "", 0x07));
+        }
+    }
+}
+
+TEST(TextScreenTest, RestoreBeforeAnyScreenOperationDoesNothing) {
+    TextScreen s = MakeTextScreen(80, 25);
+    RestoreScreen(s);
+    EXPECT_FALSE(s.started);
+    EXPECT_FALSE(s.cursorVisible);
+}
+
+TEST(TextScreenTest, CursorFoundOnBottomRowCountsAsRow24) {
+    TextScreen s = MakeTextScreen(80, 25, ScreenMode::ColourText, 25, 7);
+    WritePlainText(s, "report");  // plain text before any screen operation
+    EXPECT_TRUE(RowIs(s, 25, "", 0x07));
+    EXPECT_EQ(RowText(s, 24).substr(6, 6), "report");
+    EXPECT_EQ(s.pendingScrolls, 1);
+    SelectTextMode(s);
+    EXPECT_EQ(s.pendingScrolls, 1);  // the start scroll happens once
+}
+
+TEST(TextScreenTest, CursorBackStepsToTheRowAbove) {
+    TextScreen s = SetUpScreen();
+    NewLine(s);
+    CursorBack(s);
+    EXPECT_EQ(s.row, 1);
+    EXPECT_EQ(s.column, 80);
+    s.row = 1;
+    s.column = 1;
+    CursorBack(s);
+    EXPECT_EQ(s.row, 1);
+    EXPECT_EQ(s.column, 1);
+}
+
+TEST(TextScreenTest, RedirectedOutputTakesTextButNotEcho) {
+    TextScreen s = SetUpScreen();
+    s.outputRedirected = true;
+    WriteText(s, "Would you like a printout ? ");
+    EXPECT_EQ(CursorColumn(s), 29);
+    EchoText(s, "y");
+    NewLine(s);
+    WriteText(s, "ab");
+    EXPECT_EQ(s.redirected, "Would you like a printout ? \r\nab");
+    EXPECT_EQ(CursorColumn(s), 3);
+    EXPECT_EQ(RowText(s, 1).substr(0, 2), "y ");
+    ClearScreen(s);  // still acts on the cells
+    EXPECT_TRUE(RowIs(s, 1, "", kRedOnBlue));
+}
+
+TEST(TextScreenTest, PlainTextKeepsTheCellColours) {
+    TextScreen s = SetUpScreen();
+    SetColours(s, 15, 1, 0);
+    WritePlainText(s, "*Break*");
+    EXPECT_EQ(CellAt(s, 1, 1).ch, '*');
+    EXPECT_EQ(CellAt(s, 1, 1).attr, kRedOnBlue);
+}
+
+TEST(TextScreenTest, ScrolledRowsAreKeptOnlyWhenAsked) {
+    for (bool keep : {false, true}) {
+        TextScreen s = SetUpScreen();
+        s.keepScrolledRows = keep;
+        for (int line = 1; line <= 26; ++line) {
+            WriteText(s, "L" + std::to_string(line));
+            NewLine(s);
+        }
+        ASSERT_EQ(s.scrolledRows.size(), keep ? 3u : 0u);
+        if (keep) {
+            EXPECT_EQ(s.scrolledRows[2].substr(0, 3), "L3 ");
+        }
+        const int clears = s.clears;
+        ClearScreen(s);
+        EXPECT_TRUE(s.scrolledRows.empty());
+        EXPECT_EQ(s.pendingScrolls, 0);
+        EXPECT_EQ(s.clears, clears + 1);
+    }
+}
+
+TEST(TextScreenTest, ScreenSinkIsTheCursorColumnAndTheWidth) {
+    TextScreen s = SetUpScreen();
+    ScreenSink sink(s);
+    EXPECT_EQ(sink.Column(), 0);
+    EXPECT_EQ(sink.Width(), 80);
+    for (int i = 0; i < 80; ++i) sink.PutChar(static_cast<unsigned char>(i == 0 ? 0xDB : 'x'));
+    EXPECT_EQ(sink.Column(), 80);
+    EXPECT_EQ(CellAt(s, 1, 1).ch, 0xDB);
+    sink.PutLineEnd();
+    EXPECT_EQ(sink.Column(), 0);
+    EXPECT_EQ(s.row, 2);
+}
+
+}  // namespace
+}  // namespace vorn

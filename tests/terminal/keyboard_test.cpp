@@ -1,0 +1,207 @@
+#include "terminal/keyboard.hpp"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "failure/failure.hpp"
+
+namespace vorn {
+namespace {
+
+// A pipe holding `bytes`, its writing end closed.
+int PipeWith(const std::string& bytes) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    EXPECT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fds[1]);
+    return fds[0];
+}
+
+// Every key up to the end of the input; the end itself must be
+// "Input past end of file".
+std::vector<Key> KeysUntilEnd(Keyboard& keyboard) {
+    std::vector<Key> out;
+    try {
+        for (;;) out.push_back(WaitKey(keyboard, {}));
+    } catch (const RunEnding& ending) {
+        EXPECT_EQ(ending.kind, EndingKind::Failure);
+        EXPECT_EQ(ending.code, FailureCode::InputPastEnd);
+    }
+    return out;
+}
+
+TEST(KeyboardTest, RedirectedBytesAreTypedCodesWithLinuxLineEnds) {
+    struct Case {
+        std::string bytes;
+        std::vector<Key> keys;
+    };
+    const std::vector<Case> cases = {
+        {"ab\r", {'a', 'b', keys::Enter}},
+        {"ab\n", {'a', 'b', keys::Enter}},
+        {"a\r\nb\r\n", {'a', keys::Enter, 'b', keys::Enter}},
+        {"\n\n", {keys::Enter, keys::Enter}},
+        {"\r\r\n\n", {keys::Enter, keys::Enter, keys::Enter}},
+        {"a\n\r", {'a', keys::Enter, keys::Enter}},
+        // no decoding: Esc, DEL and bytes above 127 are the codes themselves
+        {"\x1b[A\x7f\xe9\x08\x03", {27, '[', 'A', 127, 0xE9, 8, 3}},
+        {std::string("\0", 1), {0}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        Keyboard keyboard = RedirectedKeyboard(PipeWith(c.bytes));
+        EXPECT_EQ(KeysUntilEnd(keyboard), c.keys) << testing::PrintToString(c.bytes);
+        close(keyboard.fd);
+    }
+}
+
+TEST(KeyboardTest, KeyWaitingOnRedirectedInput) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    Keyboard keyboard = RedirectedKeyboard(fds[0]);
+    EXPECT_FALSE(KeyWaiting(keyboard));
+    ASSERT_EQ(write(fds[1], "x\r\n", 3), 3);
+    EXPECT_TRUE(KeyWaiting(keyboard));
+    EXPECT_EQ(WaitKey(keyboard, {}), 'x');
+    EXPECT_EQ(WaitKey(keyboard, {}), keys::Enter);
+    EXPECT_FALSE(KeyWaiting(keyboard));  // the LF of CR LF is no key
+    close(fds[1]);
+    EXPECT_FALSE(KeyWaiting(keyboard));
+    close(fds[0]);
+}
+
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
+    ~Pty() {
+        close(master);
+        close(slave);
+    }
+    void Type(const std::string& bytes) const {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+};
+
+TEST(KeyboardTest, RawModeIsSetAndRestored) {
+    Pty pty;
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+    ASSERT_TRUE(before.c_lflag & ICANON);
+    ASSERT_TRUE(EnterRawMode(pty.slave));
+    ASSERT_NE(SavedTerminalModes(), nullptr);
+    EXPECT_EQ(SavedTerminalFd(), pty.slave);
+
+    termios raw{};
+    ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+
+    // Ctrl-C arrives as a code, Enter as CR, bytes one at a time.
+    Keyboard keyboard = TerminalKeyboard(pty.slave, nullptr);
+    pty.Type("\x03\r");
+    EXPECT_EQ(WaitKey(keyboard, {}), 3);
+    EXPECT_EQ(WaitKey(keyboard, {}), keys::Enter);
+
+    RestoreTerminalModes();
+    EXPECT_EQ(SavedTerminalModes(), nullptr);
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0);
+    EXPECT_FALSE(EnterRawMode(-1));
+}
+
+TEST(KeyboardTest, TerminalKeysAreDecodedAndTypedAheadKeysStay) {
+    Pty pty;
+    ASSERT_TRUE(EnterRawMode(pty.slave));
+    Keyboard keyboard = TerminalKeyboard(pty.slave, "linux");
+    // Typed before anyone asks: still there afterwards.
+    pty.Type("\x1b[1;5D\xc3\xa9\x1b\t");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(KeyWaiting(keyboard));
+    int flushes = 0;
+    const auto flush = [&] { ++flushes; };
+    EXPECT_EQ(WaitKey(keyboard, flush), keys::CtrlLeft);
+    EXPECT_EQ(WaitKey(keyboard, flush), 0x82);
+    EXPECT_EQ(WaitKey(keyboard, flush), keys::ShiftTab);  // terminfo's kcbt for linux
+    EXPECT_EQ(flushes, 0);  // nothing blocked
+    EXPECT_FALSE(KeyWaiting(keyboard));
+
+    // A lone Esc comes out once its 50 ms have passed; the wait blocked once.
+    pty.Type("\x1b");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WaitKey(keyboard, flush), keys::Esc);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kEscapeTimeoutMs - 5));
+    EXPECT_EQ(flushes, 1);
+
+    pty.Type("abc");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    DiscardKeys(keyboard);
+    EXPECT_FALSE(KeyWaiting(keyboard));
+    RestoreTerminalModes();
+}
+
+TEST(KeyboardTest, TerminfoKeysForAnUnknownTerminal) {
+    KeyDecoder decoder = MakeKeyDecoder();
+    EXPECT_FALSE(AddTerminfoKeys(decoder, "no-such-terminal-here"));
+    EXPECT_TRUE(AddTerminfoKeys(decoder, "xterm-256color"));
+    EXPECT_EQ(decoder.sequences.at("\x1b[1;5D"), keys::CtrlLeft);  // kLFT5
+    EXPECT_EQ(decoder.sequences.at("\x1b[1;3P"), keys::AltF1);     // kf49
+}
+
+std::atomic<int> gInterrupts{0};
+void OnInterrupt(int) {
+    ++gInterrupts;
+    RequestBreak();
+}
+
+// A SIGINT from outside while a key is awaited is taken as Ctrl+Break.
+TEST(KeyboardTest, BreakRequestFromASignalWakesTheWait) {
+    Pty pty;
+    ASSERT_TRUE(EnterRawMode(pty.slave));
+    Keyboard keyboard = TerminalKeyboard(pty.slave, nullptr);
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGINT, &action, &previous), 0);
+
+    std::thread sender([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(getpid(), SIGINT);
+    });
+    int flushes = 0;
+    EXPECT_EQ(WaitKey(keyboard, [&] { ++flushes; }), keys::CtrlBreak);
+    sender.join();
+    EXPECT_EQ(gInterrupts.load(), 1);
+    EXPECT_EQ(flushes, 1);
+
+    // Requested while nothing waits: it waits as a key for the next question,
+    // ahead of what was typed; discarding drops it.
+    pty.Type("x");
+    RequestBreak();
+    EXPECT_TRUE(KeyWaiting(keyboard));
+    EXPECT_EQ(WaitKey(keyboard, {}), keys::CtrlBreak);
+    EXPECT_EQ(WaitKey(keyboard, {}), 'x');
+    RequestBreak();
+    DiscardKeys(keyboard);
+    EXPECT_FALSE(KeyWaiting(keyboard));
+    sigaction(SIGINT, &previous, nullptr);
+    RestoreTerminalModes();
+}
+
+}  // namespace
+}  // namespace vorn
