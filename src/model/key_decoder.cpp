@@ -254,55 +254,52 @@ TableMatch MatchTable(const KeyDecoder& d) {
 
 void ProcessByte(KeyDecoder& d, unsigned char byte);
 
-void ProcessSequenceByte(KeyDecoder& d, unsigned char byte) {
-    if (d.pending.size() == 1) {
-        if (byte == kEsc) {
-            Emit(d, keys::Esc);  // Esc twice: the first stands alone
-            return;
-        }
-        if (byte >= 0x80) {
-            d.pending.clear();
-            StartUtf8(d, byte, true);
-            return;
-        }
-        d.pending.push_back(static_cast<char>(byte));
-        const TableMatch match = MatchTable(d);
-        if (match.exact && !match.longer) {
-            Emit(d, ResolvePending(d));
-            d.pending.clear();
-        } else if (!match.exact && !match.longer && byte < 0x20) {
-            // Esc then Enter, Ctrl-C or another control key in one burst (a
-            // paste, a script, fast typing) that forms no key: both keys
-            // count, as losing the break key is worse than an Alt form.
-            Emit(d, keys::Esc);
-            d.pending.clear();
-            ProcessByte(d, byte);
-        } else if (!match.exact && !match.longer && byte != '[' && byte != 'O') {
-            Emit(d, keys::AltKey(byte));
-            d.pending.clear();
-        }
+// The pending sequence is over: it stands for `key`.
+void EndSequence(KeyDecoder& d, Key key) {
+    Emit(d, key);
+    d.pending.clear();
+}
+
+// The byte right after Esc.
+void ProcessAfterEsc(KeyDecoder& d, unsigned char byte) {
+    if (byte == kEsc) {
+        Emit(d, keys::Esc);  // Esc twice: the first stands alone
         return;
     }
-    if (byte < 0x20 || byte >= 0x7F) {
-        // Not part of any sequence: the sequence ends unfinished and the byte
-        // starts afresh.
-        Emit(d, ResolvePending(d));
+    if (byte >= 0x80) {
         d.pending.clear();
-        ProcessByte(d, byte);
+        StartUtf8(d, byte, true);
         return;
     }
     d.pending.push_back(static_cast<char>(byte));
     const TableMatch match = MatchTable(d);
-    if (match.exact && !match.longer) {
-        Emit(d, ResolvePending(d));
-        d.pending.clear();
-        return;
+    if (match.longer) return;
+    if (match.exact) return EndSequence(d, ResolvePending(d));
+    if (byte < 0x20) {
+        // Esc then Enter, Ctrl-C or another control key in one burst (a
+        // paste, a script, fast typing) that forms no key: both keys
+        // count, as losing the break key is worse than an Alt form.
+        EndSequence(d, keys::Esc);
+        return ProcessByte(d, byte);
     }
-    if (match.exact || match.longer) return;
+    if (byte != '[' && byte != 'O') EndSequence(d, keys::AltKey(byte));
+}
+
+void ProcessSequenceByte(KeyDecoder& d, unsigned char byte) {
+    if (d.pending.size() == 1) return ProcessAfterEsc(d, byte);
+    if (byte < 0x20 || byte >= 0x7F) {
+        // Not part of any sequence: the sequence ends unfinished and the byte
+        // starts afresh.
+        EndSequence(d, ResolvePending(d));
+        return ProcessByte(d, byte);
+    }
+    d.pending.push_back(static_cast<char>(byte));
+    const TableMatch match = MatchTable(d);
+    if (match.longer) return;
+    if (match.exact) return EndSequence(d, ResolvePending(d));
     const ParseResult parsed = ParseControlSequence(d.pending);
     if (parsed.status == Parse::Incomplete && d.pending.size() < kMaxSequence) return;
-    Emit(d, parsed.status == Parse::Complete ? parsed.key : keys::OtherSpecial);
-    d.pending.clear();
+    EndSequence(d, parsed.status == Parse::Complete ? parsed.key : keys::OtherSpecial);
 }
 
 void ProcessByte(KeyDecoder& d, unsigned char byte) {
@@ -367,10 +364,7 @@ void DecoderTick(KeyDecoder& d, std::int64_t nowMs) {
     const auto deadline = DecoderDeadline(d);
     if (!deadline || nowMs < *deadline) return;
     if (d.utf8Needed > 0) AbandonUtf8(d);
-    if (!d.pending.empty()) {
-        Emit(d, ResolvePending(d));
-        d.pending.clear();
-    }
+    if (!d.pending.empty()) EndSequence(d, ResolvePending(d));
 }
 
 std::optional<std::int64_t> DecoderDeadline(const KeyDecoder& d) {
