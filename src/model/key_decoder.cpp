@@ -48,6 +48,7 @@ Key ModifiedCharacter(int code, int mods) {
         return (mods & kAlt) ? keys::OtherSpecial : keys::Enter;
     }
     if (code == keys::Tab && (mods & kShift) && !(mods & (kCtrl | kAlt))) return keys::ShiftTab;
+    if ((mods & kCtrl) && (code == 'c' || code == 'C')) return keys::CtrlC;  // breaks in every form
     if (mods & kAlt) return (mods & kCtrl) ? keys::OtherSpecial : keys::AltKey(code);
     if (mods & kCtrl) {
         if (code == '2' || code == '@' || code == ' ') return keys::Ctrl2;
@@ -226,11 +227,21 @@ void AbandonUtf8(KeyDecoder& d) {
     Emit(d, d.utf8AfterEsc ? keys::OtherSpecial : keys::RefusedChar);
 }
 
+// Esc and then, in the same burst, a byte that forms no key with it: the Alt
+// form of that byte's key. Alt with a control key (Alt+Enter, Alt+Tab,
+// Ctrl+Alt with a letter) has no meaning; only Ctrl-C keeps its meaning in
+// every form, so that the break key is never lost.
+Key AltForm(unsigned char byte) {
+    if (byte == keys::CtrlC) return keys::CtrlC;
+    if (byte < 0x20) return keys::OtherSpecial;
+    return keys::AltKey(byte);
+}
+
 // What an unfinished sequence stands for once nothing more comes.
 Key ResolvePending(const KeyDecoder& d) {
     if (auto it = d.sequences.find(d.pending); it != d.sequences.end()) return it->second;
     if (d.pending.size() == 1) return keys::Esc;
-    if (d.pending.size() == 2) return keys::AltKey(static_cast<unsigned char>(d.pending[1]));
+    if (d.pending.size() == 2) return AltForm(static_cast<unsigned char>(d.pending[1]));
     return keys::OtherSpecial;
 }
 
@@ -275,14 +286,7 @@ void ProcessAfterEsc(KeyDecoder& d, unsigned char byte) {
     const TableMatch match = MatchTable(d);
     if (match.longer) return;
     if (match.exact) return EndSequence(d, ResolvePending(d));
-    if (byte < 0x20) {
-        // Esc then Enter, Ctrl-C or another control key in one burst (a
-        // paste, a script, fast typing) that forms no key: both keys
-        // count, as losing the break key is worse than an Alt form.
-        EndSequence(d, keys::Esc);
-        return ProcessByte(d, byte);
-    }
-    if (byte != '[' && byte != 'O') EndSequence(d, keys::AltKey(byte));
+    if (byte != '[' && byte != 'O') EndSequence(d, AltForm(byte));
 }
 
 void ProcessSequenceByte(KeyDecoder& d, unsigned char byte) {
