@@ -1,6 +1,5 @@
 #include "model/key_decoder.hpp"
 
-#include "model/cp437.hpp"
 
 #include <array>
 #include <vector>
@@ -192,38 +191,23 @@ void Emit(KeyDecoder& d, Key key) { d.keys.push_back(key); }
 
 void StartUtf8(KeyDecoder& d, unsigned char byte, bool afterEsc) {
     d.utf8AfterEsc = afterEsc;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        d.utf8Needed = 1;
-        d.utf8Code = byte & 0x1F;
-        d.utf8Least = 0x80;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        d.utf8Needed = 2;
-        d.utf8Code = byte & 0x0F;
-        d.utf8Least = 0x800;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        d.utf8Needed = 3;
-        d.utf8Code = byte & 0x07;
-        d.utf8Least = 0x10000;
-    } else {
-        // A stray continuation byte, an overlong lead or no lead at all.
+    if (Utf8Take(d.utf8, byte) == Utf8Step::Invalid) {
         Emit(d, afterEsc ? keys::OtherSpecial : keys::RefusedChar);
     }
 }
 
-void FinishUtf8(KeyDecoder& d) {
-    const char32_t code = d.utf8Code;
-    const bool valid = code >= d.utf8Least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-    d.utf8Needed = 0;
+void ContinueUtf8(KeyDecoder& d, unsigned char byte) {
+    const Utf8Step step = Utf8Take(d.utf8, byte);
+    if (step == Utf8Step::More) return;
     if (d.utf8AfterEsc) {
         Emit(d, keys::OtherSpecial);  // Alt with a character beyond ASCII
-        return;
+    } else {
+        Emit(d, step == Utf8Step::Complete ? Utf8CharacterKey(d.utf8) : keys::RefusedChar);
     }
-    const int cp437 = valid ? Cp437FromUnicode(code) : -1;
-    Emit(d, cp437 >= 0 ? cp437 : keys::RefusedChar);
 }
 
 void AbandonUtf8(KeyDecoder& d) {
-    d.utf8Needed = 0;
+    d.utf8.needed = 0;
     Emit(d, d.utf8AfterEsc ? keys::OtherSpecial : keys::RefusedChar);
 }
 
@@ -307,12 +291,8 @@ void ProcessSequenceByte(KeyDecoder& d, unsigned char byte) {
 }
 
 void ProcessByte(KeyDecoder& d, unsigned char byte) {
-    if (d.utf8Needed > 0) {
-        if ((byte & 0xC0) == 0x80) {
-            d.utf8Code = (d.utf8Code << 6) | (byte & 0x3F);
-            if (--d.utf8Needed == 0) FinishUtf8(d);
-            return;
-        }
+    if (d.utf8.needed > 0) {
+        if (IsUtf8Continuation(byte)) return ContinueUtf8(d, byte);
         AbandonUtf8(d);
     }
     if (!d.pending.empty()) {
@@ -367,12 +347,12 @@ void DecoderFeed(KeyDecoder& d, unsigned char byte, std::int64_t nowMs) {
 void DecoderTick(KeyDecoder& d, std::int64_t nowMs) {
     const auto deadline = DecoderDeadline(d);
     if (!deadline || nowMs < *deadline) return;
-    if (d.utf8Needed > 0) AbandonUtf8(d);
+    if (d.utf8.needed > 0) AbandonUtf8(d);
     if (!d.pending.empty()) EndSequence(d, ResolvePending(d));
 }
 
 std::optional<std::int64_t> DecoderDeadline(const KeyDecoder& d) {
-    if (d.pending.empty() && d.utf8Needed == 0) return std::nullopt;
+    if (d.pending.empty() && d.utf8.needed == 0) return std::nullopt;
     return d.lastByteMs + kEscapeTimeoutMs;
 }
 
@@ -387,7 +367,7 @@ Key DecoderPopKey(KeyDecoder& d) {
 void DecoderReset(KeyDecoder& d) {
     d.keys.clear();
     d.pending.clear();
-    d.utf8Needed = 0;
+    d.utf8.needed = 0;
 }
 
 }  // namespace vorn
