@@ -1,6 +1,5 @@
 #include "model/key_decoder.hpp"
 
-
 #include <array>
 #include <vector>
 
