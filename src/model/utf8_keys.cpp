@@ -62,6 +62,7 @@ void DecodeInput(InputDecoder& d, std::string_view bytes, std::vector<Key>& keys
         for (char c : bytes) keys.push_back(static_cast<unsigned char>(c));
         return;
     }
+    keys.reserve(keys.size() + bytes.size());
     for (char c : bytes) TakeByte(d, static_cast<unsigned char>(c), keys);
 }
 
