@@ -2,10 +2,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "run/command_line.hpp"
 #include "run/session.hpp"
 #include "flow/run_program.hpp"
+#include "report/printer_charset.hpp"
 
 int main(int argc, char** argv) {
     using namespace vorn;
@@ -23,7 +27,17 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // Refused before the run touches the terminal.
+    const char* charsetName = std::getenv(kPrinterCharsetVariable);
+    const std::optional<PrinterCharset> charset = ParsePrinterCharset(charsetName);
+    if (!charset) {
+        const std::string refusal = PrinterCharsetRefusal(charsetName);
+        std::fwrite(refusal.data(), 1, refusal.size(), stderr);
+        return 2;
+    }
+
     Session session;
+    session.printer.UseCharset(*charset);
     try {
         StartRun(session);
         RunProgram(session);

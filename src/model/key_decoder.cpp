@@ -1,7 +1,5 @@
 #include "model/key_decoder.hpp"
 
-#include "model/cp437.hpp"
-
 #include <array>
 #include <vector>
 
@@ -48,6 +46,7 @@ Key ModifiedCharacter(int code, int mods) {
         return (mods & kAlt) ? keys::OtherSpecial : keys::Enter;
     }
     if (code == keys::Tab && (mods & kShift) && !(mods & (kCtrl | kAlt))) return keys::ShiftTab;
+    if ((mods & kCtrl) && (code == 'c' || code == 'C')) return keys::CtrlC;  // breaks in every form
     if (mods & kAlt) return (mods & kCtrl) ? keys::OtherSpecial : keys::AltKey(code);
     if (mods & kCtrl) {
         if (code == '2' || code == '@' || code == ' ') return keys::Ctrl2;
@@ -191,46 +190,41 @@ void Emit(KeyDecoder& d, Key key) { d.keys.push_back(key); }
 
 void StartUtf8(KeyDecoder& d, unsigned char byte, bool afterEsc) {
     d.utf8AfterEsc = afterEsc;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        d.utf8Needed = 1;
-        d.utf8Code = byte & 0x1F;
-        d.utf8Least = 0x80;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        d.utf8Needed = 2;
-        d.utf8Code = byte & 0x0F;
-        d.utf8Least = 0x800;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        d.utf8Needed = 3;
-        d.utf8Code = byte & 0x07;
-        d.utf8Least = 0x10000;
-    } else {
-        // A stray continuation byte, an overlong lead or no lead at all.
+    if (Utf8Take(d.utf8, byte) == Utf8Step::Invalid) {
         Emit(d, afterEsc ? keys::OtherSpecial : keys::RefusedChar);
     }
 }
 
-void FinishUtf8(KeyDecoder& d) {
-    const char32_t code = d.utf8Code;
-    const bool valid = code >= d.utf8Least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-    d.utf8Needed = 0;
+void ContinueUtf8(KeyDecoder& d, unsigned char byte) {
+    const Utf8Step step = Utf8Take(d.utf8, byte);
+    if (step == Utf8Step::More) return;
     if (d.utf8AfterEsc) {
         Emit(d, keys::OtherSpecial);  // Alt with a character beyond ASCII
-        return;
+    } else {
+        Emit(d, step == Utf8Step::Complete ? Utf8CharacterKey(d.utf8) : keys::RefusedChar);
     }
-    const int cp437 = valid ? Cp437FromUnicode(code) : -1;
-    Emit(d, cp437 >= 0 ? cp437 : keys::RefusedChar);
 }
 
 void AbandonUtf8(KeyDecoder& d) {
-    d.utf8Needed = 0;
+    d.utf8.needed = 0;
     Emit(d, d.utf8AfterEsc ? keys::OtherSpecial : keys::RefusedChar);
+}
+
+// Esc and then, in the same burst, a byte that forms no key with it: the Alt
+// form of that byte's key. Alt with a control key (Alt+Enter, Alt+Tab,
+// Ctrl+Alt with a letter) has no meaning; only Ctrl-C keeps its meaning in
+// every form, so that the break key is never lost.
+Key AltForm(unsigned char byte) {
+    if (byte == keys::CtrlC) return keys::CtrlC;
+    if (byte < 0x20) return keys::OtherSpecial;
+    return keys::AltKey(byte);
 }
 
 // What an unfinished sequence stands for once nothing more comes.
 Key ResolvePending(const KeyDecoder& d) {
     if (auto it = d.sequences.find(d.pending); it != d.sequences.end()) return it->second;
     if (d.pending.size() == 1) return keys::Esc;
-    if (d.pending.size() == 2) return keys::AltKey(static_cast<unsigned char>(d.pending[1]));
+    if (d.pending.size() == 2) return AltForm(static_cast<unsigned char>(d.pending[1]));
     return keys::OtherSpecial;
 }
 
@@ -254,64 +248,50 @@ TableMatch MatchTable(const KeyDecoder& d) {
 
 void ProcessByte(KeyDecoder& d, unsigned char byte);
 
-void ProcessSequenceByte(KeyDecoder& d, unsigned char byte) {
-    if (d.pending.size() == 1) {
-        if (byte == kEsc) {
-            Emit(d, keys::Esc);  // Esc twice: the first stands alone
-            return;
-        }
-        if (byte >= 0x80) {
-            d.pending.clear();
-            StartUtf8(d, byte, true);
-            return;
-        }
-        d.pending.push_back(static_cast<char>(byte));
-        const TableMatch match = MatchTable(d);
-        if (match.exact && !match.longer) {
-            Emit(d, ResolvePending(d));
-            d.pending.clear();
-        } else if (!match.exact && !match.longer && byte < 0x20) {
-            // Esc then Enter, Ctrl-C or another control key in one burst (a
-            // paste, a script, fast typing) that forms no key: both keys
-            // count, as losing the break key is worse than an Alt form.
-            Emit(d, keys::Esc);
-            d.pending.clear();
-            ProcessByte(d, byte);
-        } else if (!match.exact && !match.longer && byte != '[' && byte != 'O') {
-            Emit(d, keys::AltKey(byte));
-            d.pending.clear();
-        }
+// The pending sequence is over: it stands for `key`.
+void EndSequence(KeyDecoder& d, Key key) {
+    Emit(d, key);
+    d.pending.clear();
+}
+
+// The byte right after Esc.
+void ProcessAfterEsc(KeyDecoder& d, unsigned char byte) {
+    if (byte == kEsc) {
+        Emit(d, keys::Esc);  // Esc twice: the first stands alone
         return;
     }
-    if (byte < 0x20 || byte >= 0x7F) {
-        // Not part of any sequence: the sequence ends unfinished and the byte
-        // starts afresh.
-        Emit(d, ResolvePending(d));
+    if (byte >= 0x80) {
         d.pending.clear();
-        ProcessByte(d, byte);
+        StartUtf8(d, byte, true);
         return;
     }
     d.pending.push_back(static_cast<char>(byte));
     const TableMatch match = MatchTable(d);
-    if (match.exact && !match.longer) {
-        Emit(d, ResolvePending(d));
-        d.pending.clear();
-        return;
+    if (match.longer) return;
+    if (match.exact) return EndSequence(d, ResolvePending(d));
+    if (byte != '[' && byte != 'O') EndSequence(d, AltForm(byte));
+}
+
+void ProcessSequenceByte(KeyDecoder& d, unsigned char byte) {
+    if (d.pending.size() == 1) return ProcessAfterEsc(d, byte);
+    if (byte < 0x20 || byte >= 0x7F) {
+        // Not part of any sequence: the sequence ends unfinished and the byte
+        // starts afresh.
+        EndSequence(d, ResolvePending(d));
+        return ProcessByte(d, byte);
     }
-    if (match.exact || match.longer) return;
+    d.pending.push_back(static_cast<char>(byte));
+    const TableMatch match = MatchTable(d);
+    if (match.longer) return;
+    if (match.exact) return EndSequence(d, ResolvePending(d));
     const ParseResult parsed = ParseControlSequence(d.pending);
     if (parsed.status == Parse::Incomplete && d.pending.size() < kMaxSequence) return;
-    Emit(d, parsed.status == Parse::Complete ? parsed.key : keys::OtherSpecial);
-    d.pending.clear();
+    EndSequence(d, parsed.status == Parse::Complete ? parsed.key : keys::OtherSpecial);
 }
 
 void ProcessByte(KeyDecoder& d, unsigned char byte) {
-    if (d.utf8Needed > 0) {
-        if ((byte & 0xC0) == 0x80) {
-            d.utf8Code = (d.utf8Code << 6) | (byte & 0x3F);
-            if (--d.utf8Needed == 0) FinishUtf8(d);
-            return;
-        }
+    if (d.utf8.needed > 0) {
+        if (IsUtf8Continuation(byte)) return ContinueUtf8(d, byte);
         AbandonUtf8(d);
     }
     if (!d.pending.empty()) {
@@ -366,15 +346,12 @@ void DecoderFeed(KeyDecoder& d, unsigned char byte, std::int64_t nowMs) {
 void DecoderTick(KeyDecoder& d, std::int64_t nowMs) {
     const auto deadline = DecoderDeadline(d);
     if (!deadline || nowMs < *deadline) return;
-    if (d.utf8Needed > 0) AbandonUtf8(d);
-    if (!d.pending.empty()) {
-        Emit(d, ResolvePending(d));
-        d.pending.clear();
-    }
+    if (d.utf8.needed > 0) AbandonUtf8(d);
+    if (!d.pending.empty()) EndSequence(d, ResolvePending(d));
 }
 
 std::optional<std::int64_t> DecoderDeadline(const KeyDecoder& d) {
-    if (d.pending.empty() && d.utf8Needed == 0) return std::nullopt;
+    if (d.pending.empty() && d.utf8.needed == 0) return std::nullopt;
     return d.lastByteMs + kEscapeTimeoutMs;
 }
 
@@ -389,7 +366,7 @@ Key DecoderPopKey(KeyDecoder& d) {
 void DecoderReset(KeyDecoder& d) {
     d.keys.clear();
     d.pending.clear();
-    d.utf8Needed = 0;
+    d.utf8.needed = 0;
 }
 
 }  // namespace vorn

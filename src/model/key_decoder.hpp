@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "model/keys.hpp"
+#include "model/utf8_keys.hpp"
 
 namespace vorn {
 
@@ -26,10 +27,7 @@ struct KeyDecoder {
     std::map<std::string, Key> sequences;
     std::string pending;  // an escape sequence read so far, starting with Esc
     std::int64_t lastByteMs = 0;
-    // A UTF-8 character read so far.
-    int utf8Needed = 0;
-    char32_t utf8Code = 0;
-    char32_t utf8Least = 0;  // the smallest code its length may carry
+    Utf8Reader utf8;  // a UTF-8 character read so far
     bool utf8AfterEsc = false;
     std::deque<Key> keys;  // decoded, not yet taken
 };

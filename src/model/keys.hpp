@@ -54,12 +54,41 @@ inline constexpr Key AltA = 336;
 inline constexpr Key Alt0 = 362;
 inline constexpr Key Last = 371;
 
-// Common ASCII codes by their key names.
-inline constexpr Key Backspace = 8;
-inline constexpr Key Tab = 9;
+// The control codes by their key names.
+inline constexpr Key Nul = 0;
+inline constexpr Key CtrlA = 1;
+inline constexpr Key CtrlB = 2;
+inline constexpr Key CtrlC = 3;
+inline constexpr Key CtrlD = 4;
+inline constexpr Key CtrlE = 5;
+inline constexpr Key CtrlF = 6;
+inline constexpr Key CtrlG = 7;
+inline constexpr Key Backspace = 8;  // Ctrl+H
+inline constexpr Key Tab = 9;        // Ctrl+I
 inline constexpr Key CtrlJ = 10;
-inline constexpr Key Enter = 13;
-inline constexpr Key Esc = 27;
+inline constexpr Key CtrlK = 11;
+inline constexpr Key CtrlL = 12;
+inline constexpr Key Enter = 13;  // Ctrl+M
+inline constexpr Key CtrlN = 14;
+inline constexpr Key CtrlO = 15;
+inline constexpr Key CtrlP = 16;
+inline constexpr Key CtrlQ = 17;
+inline constexpr Key CtrlR = 18;
+inline constexpr Key CtrlS = 19;
+inline constexpr Key CtrlT = 20;
+inline constexpr Key CtrlU = 21;
+inline constexpr Key CtrlV = 22;
+inline constexpr Key CtrlW = 23;
+inline constexpr Key CtrlX = 24;
+inline constexpr Key CtrlY = 25;
+inline constexpr Key CtrlZ = 26;
+inline constexpr Key Esc = 27;  // Ctrl+[
+inline constexpr Key CtrlBackslash = 28;
+inline constexpr Key CtrlRightBracket = 29;
+inline constexpr Key CtrlCaret = 30;
+inline constexpr Key CtrlUnderscore = 31;
+// Code 253 (the glyph of superscript two), which the line editor ignores.
+inline constexpr Key SuperscriptTwo = 253;
 
 constexpr Key FunctionKey(int n) { return F1 + n - 1; }
 constexpr Key ShiftFunctionKey(int n) { return ShiftF1 + n - 1; }

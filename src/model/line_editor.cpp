@@ -10,10 +10,11 @@ namespace {
 
 // The keys of the first row of the key table: they go into the line.
 bool IsEnteredCharacter(Key key) {
-    if (key >= 32 && key <= 255) return key != 253;
+    if (key >= 32 && key <= 255) return key != keys::SuperscriptTwo;
     switch (key) {
-        case 1: case 4: case 15: case 16: case 17: case 19:
-        case 22: case 23: case 24: case 25: case 26:
+        case keys::CtrlA: case keys::CtrlD: case keys::CtrlO: case keys::CtrlP:
+        case keys::CtrlQ: case keys::CtrlS: case keys::CtrlV: case keys::CtrlW:
+        case keys::CtrlX: case keys::CtrlY: case keys::CtrlZ:
             return true;
         default:
             return false;
@@ -22,7 +23,8 @@ bool IsEnteredCharacter(Key key) {
 
 bool IsRefusedKey(Key key) {
     switch (key) {
-        case 0: case 7: case 12: case 30: case 31:
+        case keys::Nul: case keys::CtrlG: case keys::CtrlL: case keys::CtrlCaret:
+        case keys::CtrlUnderscore:
         case keys::Up: case keys::Down: case keys::PgUp: case keys::PgDn:
         case keys::CtrlHome: case keys::CtrlPgUp: case keys::CtrlPgDn: case keys::CtrlPrtSc:
         case keys::ShiftTab: case keys::Ctrl2: case keys::AltMinus: case keys::AltEquals:
@@ -149,7 +151,7 @@ EditorResult EditorStep(EditorState& s, TextScreen& screen, Key key, bool keyWai
     switch (key) {
         case keys::Enter:
             return EditorResult::Enter;
-        case 3:
+        case keys::CtrlC:
         case keys::CtrlBreak:
             MoveCursor(s, screen, length);
             return EditorResult::Break;
@@ -165,22 +167,22 @@ EditorResult EditorStep(EditorState& s, TextScreen& screen, Key key, bool keyWai
             if (s.cursor < length) Erase(s, screen, s.cursor, 1, s.cursor);
             break;
         case keys::Esc:
-        case 21:  // Ctrl+U
+        case keys::CtrlU:
             s.insertMode = false;
             if (length > 0) Erase(s, screen, 0, length, 0);
             break;
         case keys::CtrlEnd:
-        case 5:  // Ctrl+E
+        case keys::CtrlE:
             s.insertMode = false;
             if (s.cursor < length) Erase(s, screen, s.cursor, length - s.cursor, s.cursor);
             break;
         case keys::Left:
-        case 29:  // Ctrl+]
+        case keys::CtrlRightBracket:
             s.insertMode = false;
             if (s.cursor > 0) MoveCursor(s, screen, s.cursor - 1);
             break;
         case keys::Right:
-        case 28:  // Ctrl+Backslash
+        case keys::CtrlBackslash:
             s.insertMode = false;
             if (s.cursor < length) {
                 MoveCursor(s, screen, s.cursor + 1);
@@ -189,22 +191,22 @@ EditorResult EditorStep(EditorState& s, TextScreen& screen, Key key, bool keyWai
             }
             break;
         case keys::Home:
-        case 11:  // Ctrl+K
+        case keys::CtrlK:
             s.insertMode = false;
             MoveCursor(s, screen, 0);
             break;
         case keys::End:
-        case 14:  // Ctrl+N
+        case keys::CtrlN:
             s.insertMode = false;
             MoveCursor(s, screen, length);
             break;
         case keys::CtrlLeft:
-        case 2:  // Ctrl+B
+        case keys::CtrlB:
             s.insertMode = false;
             MoveCursor(s, screen, WordLeft(s));
             break;
         case keys::CtrlRight:
-        case 6:  // Ctrl+F
+        case keys::CtrlF:
             s.insertMode = false;
             MoveCursor(s, screen, WordRight(s));
             break;
@@ -212,10 +214,10 @@ EditorResult EditorStep(EditorState& s, TextScreen& screen, Key key, bool keyWai
             EnterCharacters(s, screen, std::string(static_cast<std::size_t>(8 - s.cursor % 8), ' '));
             break;
         case keys::Ins:
-        case 18:  // Ctrl+R
+        case keys::CtrlR:
             s.insertMode = !s.insertMode;
             break;
-        case 20:  // Ctrl+T
+        case keys::CtrlT:
             ToggleKeyLine(screen);
             break;
         case keys::CtrlJ:
@@ -224,7 +226,7 @@ EditorResult EditorStep(EditorState& s, TextScreen& screen, Key key, bool keyWai
             break;
         default:
             if (IsRefusedKey(key)) Beep(screen);
-            break;  // F1-F12, code 253 and every other special key: nothing
+            break;  // F1-F12, SuperscriptTwo and every other special key: nothing
     }
     return EditorResult::Continue;
 }

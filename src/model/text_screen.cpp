@@ -44,32 +44,12 @@ void PutCell(TextScreen& s, unsigned char ch, bool keepAttribute) {
     ++s.column;
 }
 
-// A cursor found on the bottom row counts as being on the row above it: the
-// first text, or the first screen operation, scrolls the window once.
-void SettleStartRow(TextScreen& s) {
-    if (s.row >= s.height) {
-        s.row = TextWindowRows(s);
-        ScrollWindow(s);
-    }
-}
-
-void EnsureStarted(TextScreen& s) {
-    if (s.started) return;
-    s.started = true;
-    SettleStartRow(s);
-}
+void EnsureStarted(TextScreen& s) { s.started = true; }
 
 void DropUnshownRows(TextScreen& s) {
     s.pendingScrolls = 0;
     s.scrolledRows.clear();
     ++s.clears;
-}
-
-void BlankWholeScreen(TextScreen& s, unsigned char attr) {
-    std::fill(s.cells.begin(), s.cells.end(), Cell{' ', attr});
-    s.row = 1;
-    s.column = 1;
-    DropUnshownRows(s);
 }
 
 void DrawBottomRow(TextScreen& s) {
@@ -95,8 +75,8 @@ TextScreen MakeTextScreen(int width, int height, ScreenMode mode, int cursorRow,
     s.cells.assign(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height),
                    Cell{' ', kDefaultAttribute});
     s.mode = mode;
-    s.start = StartRecord{mode, s.width, s.height, startShape};
-    s.row = std::clamp(cursorRow, 1, s.height);
+    s.start = StartRecord{startShape};
+    s.row = std::clamp(cursorRow, 1, TextWindowRows(s));
     s.column = std::clamp(cursorColumn, 1, s.width);
     return s;
 }
@@ -115,14 +95,10 @@ std::string RowText(const TextScreen& s, int row) {
     return text;
 }
 
-void SelectTextMode(TextScreen& s) {
-    EnsureStarted(s);
-    if (s.mode != ScreenMode::TextNoColour) return;
-    s.mode = ScreenMode::ColourText;
-    s.colours = ColourState{};
-    BlankWholeScreen(s, kDefaultAttribute);
-}
+// The console already shows text, in colour or monochrome: nothing changes.
+void SelectTextMode(TextScreen& s) { EnsureStarted(s); }
 
+// A terminal has no frame to colour, but the border is checked like the rest.
 void SetColours(TextScreen& s, int foreground, int background, int border) {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 15 || border < 0 ||
         border > 15) {
@@ -131,7 +107,6 @@ void SetColours(TextScreen& s, int foreground, int background, int border) {
     EnsureStarted(s);
     s.colours.foreground = foreground;
     s.colours.background = background;
-    s.colours.border = border;
     s.colours.attribute = static_cast<unsigned char>((foreground % 16) | ((background % 8) << 4) |
                                                      (foreground >= 16 ? 0x80 : 0));
 }
@@ -200,10 +175,6 @@ void ToggleKeyLine(TextScreen& s) {
 
 void RestoreScreen(TextScreen& s) {
     if (!s.started) return;
-    if (s.mode != s.start.mode || s.width != s.start.width || s.height != s.start.height) {
-        s.mode = s.start.mode;
-        BlankWholeScreen(s, kDefaultAttribute);
-    }
     if (s.keyLineShown) {
         s.keyLineShown = false;
         BlankRow(s, s.height, kDefaultAttribute);
@@ -224,7 +195,6 @@ void WritePlainText(TextScreen& s, std::string_view text) {
         s.redirectedColumn += static_cast<int>(text.size());
         return;
     }
-    SettleStartRow(s);
     for (char ch : text) PutCell(s, static_cast<unsigned char>(ch), true);
 }
 
@@ -234,7 +204,6 @@ void PlainLineBreak(TextScreen& s) {
         s.redirectedColumn = 0;
         return;
     }
-    SettleStartRow(s);
     CellLineEnd(s);
 }
 

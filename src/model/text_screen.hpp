@@ -20,19 +20,16 @@ struct Cell {
 struct ColourState {
     int foreground = 7;  // 0-31; 16-31 are 0-15 blinking
     int background = 0;  // 0-15
-    int border = 0;      // 0-15
     unsigned char attribute = 0x07;
 };
 
 enum class CursorShape { Normal, Insert, Hidden };
 
-// The kind of console the screen was found in.
-enum class ScreenMode { ColourText, TextNoColour, Monochrome };
+// The kind of console the screen was found in: one that shows colours, or a
+// monochrome one (no colours sent). The mode never changes during a run.
+enum class ScreenMode { ColourText, Monochrome };
 
 struct StartRecord {
-    ScreenMode mode = ScreenMode::ColourText;
-    int width = 80;
-    int height = 25;
     CursorShape cursorShape = CursorShape::Normal;
 };
 
@@ -70,8 +67,7 @@ struct TextScreen {
     std::vector<std::string> scrolledRows;
 };
 
-// A screen as found at the start of a run. A cursor on the bottom row counts
-// as being on the row above it.
+// A screen as found at the start of a run, the cursor within the text window.
 TextScreen MakeTextScreen(int width, int height, ScreenMode mode = ScreenMode::ColourText,
                           int cursorRow = 1, int cursorColumn = 1,
                           CursorShape startShape = CursorShape::Normal);

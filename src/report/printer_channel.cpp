@@ -57,7 +57,7 @@ void PrinterChannel::PutChar(unsigned char c) {
     if (!IsOpen()) {
         Open();
     }
-    Send(c);
+    for (const char byte : PrinterBytes(charset_, c)) Send(static_cast<unsigned char>(byte));
     if (c >= 32) {
         ++column_;
     } else if (c == '\r') {

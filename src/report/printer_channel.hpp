@@ -1,7 +1,8 @@
 #pragma once
-// The printer as an OutputSink: every character is one byte handed to the
-// destination at once, lines end with CR LF, and the 81st character of a line
-// begins a new line. The destination is opened by the first character.
+// The printer as an OutputSink: every character is handed to the destination
+// at once (one byte, or its UTF-8 bytes when that set is asked for), lines end
+// with CR LF, and the 81st character of a line begins a new line. The
+// destination is opened by the first character.
 //
 // Destinations, in the notation of the VORN_PRINTER environment variable:
 //   unset or empty   /dev/lp0, which must be a character device;
@@ -21,6 +22,7 @@
 
 #include "failure/failure.hpp"
 #include "report/output_sink.hpp"
+#include "report/printer_charset.hpp"
 
 namespace vorn {
 
@@ -47,6 +49,8 @@ public:
     void PutLineEnd() override;
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The character set the bytes are sent in; code page 437 unless set.
+    void UseCharset(PrinterCharset charset) { charset_ = charset; }
 
 private:
     friend FailureCode ClosePrinter(PrinterChannel& channel);
@@ -65,6 +69,7 @@ private:
     std::chrono::milliseconds patience_ = kPrinterPatience;
     int fd_ = -1;
     int column_ = 0;
+    PrinterCharset charset_ = PrinterCharset::Cp437;
     bool lpDevice_ = false;
     bool writeFailed_ = false;
     std::optional<unsigned> savedOutputModes_;  // of a tty, restored at close

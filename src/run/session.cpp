@@ -205,7 +205,7 @@ void StartRun(Session& session) {
         session.keyboard = TerminalKeyboard(session.ttyFd, term);
         EnterRawMode(session.ttyFd);
     } else {
-        session.keyboard = RedirectedKeyboard(STDIN_FILENO);
+        session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.terminal.utf8);
     }
 
     g_emergency.ttyFd = session.ttyFd;
@@ -228,7 +228,7 @@ void FlushSession(Session& session) {
         g_outputErrno = EBADF;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
     }
-    if (!FlushRedirected(session.screen, STDOUT_FILENO)) {
+    if (!FlushRedirected(session.screen, STDOUT_FILENO, session.terminal.utf8)) {
         g_outputErrno = errno;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
     }

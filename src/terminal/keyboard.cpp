@@ -69,10 +69,10 @@ bool StreamHasKey(Keyboard& k) {
 }
 
 Key StreamTakeKey(Keyboard& k) {
-    const auto byte = static_cast<unsigned char>(k.buffer[k.bufferPos++]);
-    k.afterCarriageReturn = byte == '\r';
+    const Key key = k.buffer[k.bufferPos++];
+    k.afterCarriageReturn = key == '\r';
     // A lone line feed ends a line of a Unix text file.
-    return byte == '\n' ? keys::Enter : static_cast<Key>(byte);
+    return key == '\n' ? keys::Enter : key;
 }
 
 bool HasReadyKey(Keyboard& k) {
@@ -102,12 +102,14 @@ bool ReadInput(Keyboard& k, int timeoutMs) {
             const std::int64_t now = NowMs();
             for (ssize_t i = 0; i < got; ++i) DecoderFeed(k.decoder, bytes[i], now);
         } else {
-            k.buffer.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(got));
+            DecodeInput(k.input, {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(got)},
+                        k.buffer);
         }
         return true;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return woken;
     k.atEnd = true;  // end of file, or EIO from a terminal that has gone
+    if (!k.terminal) EndInput(k.input, k.buffer);
     return true;
 }
 
@@ -137,10 +139,11 @@ Keyboard TerminalKeyboard(int fd, const char* termName) {
     return k;
 }
 
-Keyboard RedirectedKeyboard(int fd) {
+Keyboard RedirectedKeyboard(int fd, bool utf8) {
     EnsureBreakPipe();
     Keyboard k;
     k.fd = fd;
+    k.input.utf8 = utf8;
     return k;
 }
 

@@ -8,10 +8,11 @@
 
 #include <cstddef>
 #include <functional>
-#include <string>
+#include <vector>
 
 #include "model/key_decoder.hpp"
 #include "model/keys.hpp"
+#include "model/utf8_keys.hpp"
 
 namespace vorn {
 
@@ -19,10 +20,11 @@ struct Keyboard {
     int fd = -1;
     bool terminal = false;  // bytes are decoded as a terminal sends them
     KeyDecoder decoder;
-    // Redirected input: bytes read ahead, and whether the last byte taken was
-    // a carriage return (a line feed right after it is part of the same line
-    // end).
-    std::string buffer;
+    // Redirected input: its keys read ahead, and whether the last key taken
+    // was a carriage return (a line feed right after it is part of the same
+    // line end).
+    InputDecoder input;
+    std::vector<Key> buffer;
     std::size_t bufferPos = 0;
     bool afterCarriageReturn = false;
     bool atEnd = false;  // end of file, or the terminal has gone away
@@ -32,8 +34,9 @@ struct Keyboard {
 // termName (null or unknown: the built-in forms only). Does not change the
 // terminal's modes: see EnterRawMode.
 Keyboard TerminalKeyboard(int fd, const char* termName);
-// Keys from redirected standard input (or any other byte stream) on fd.
-Keyboard RedirectedKeyboard(int fd);
+// Keys from redirected standard input (or any other byte stream) on fd, its
+// bytes read as UTF-8 when `utf8` (the locale's character set) is set.
+Keyboard RedirectedKeyboard(int fd, bool utf8 = false);
 
 // Adds terminfo's key strings for termName (arrows, Home, End, Ins, Del, PgUp,
 // PgDn, Shift+Tab, F1-F12 and the Shift, Ctrl and Alt forms terminfo names).

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "model/cp437.hpp"
+#include "report/cp437.hpp"
 
 // terminfo's header defines short macros that collide with ordinary names.
 #include <term.h>
@@ -548,9 +548,10 @@ void FlushScreen(TerminalAdapter& a, TextScreen& s) {
     Send(a, out);
 }
 
-bool FlushRedirected(TextScreen& s, int fd) {
+bool FlushRedirected(TextScreen& s, int fd, bool utf8) {
     std::size_t calls = 0;
-    const bool ok = WriteAll(fd, s.redirected, calls);
+    const std::string converted = utf8 ? Cp437TextToUtf8(s.redirected) : std::string();
+    const bool ok = WriteAll(fd, utf8 ? std::string_view(converted) : s.redirected, calls);
     s.redirected.clear();
     return ok;
 }

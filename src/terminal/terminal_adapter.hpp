@@ -93,9 +93,10 @@ TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 // within the part of it that is still there.
 void FlushScreen(TerminalAdapter& adapter, TextScreen& screen);
 
-// Sends `screen.redirected` to `fd` (standard output, redirected) unchanged
-// and clears it. False on a write error, with errno kept.
-bool FlushRedirected(TextScreen& screen, int fd);
+// Sends `screen.redirected` to `fd` (standard output, redirected) and clears
+// it: unchanged, or with codes 128 to 255 as UTF-8 when `utf8` (the locale's
+// character set) is set. False on a write error, with errno kept.
+bool FlushRedirected(TextScreen& screen, int fd, bool utf8 = false);
 
 // The hand-back at the end of a run, after RestoreScreen: a final flush, the
 // scroll region reset, attributes reset for what follows, the cursor in its

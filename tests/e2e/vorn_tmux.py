@@ -956,6 +956,45 @@ class HostileInputTest(Bounded):
                       file=sys.stderr)
 
 
+# ---------------------------------------------------------------------------------------------
+# Alt with a control key: Esc and the key in one burst
+
+@needs_tmux
+class AltFormsTest(Bounded):
+    """Esc followed at once by a control key is the Alt form of that key, not Esc and the key."""
+
+    def test_alt_enter_after_pitt_keeps_the_answer_waiting(self):
+        for name, press in [("M-Enter", lambda run: run.keys("M-Enter")),
+                            ("ESC CR", lambda run: run.raw(b"\x1b\r"))]:
+            with self.subTest(key=name), TmuxRun() as run:
+                run.shows_line(LOCATION)
+                run.type("Pitt")
+                run.shows_line(LOCATION + "Pitt")
+                press(run)
+                time.sleep(0.3)  # time enough for a wiped line or the next question to show
+                screen = run.shows_line(LOCATION + "Pitt")
+                self.assertFalse(screen.find("Latitude"), screen.dump())
+                run.type("sburgh")
+                run.shows_line(LOCATION + "Pittsburgh")
+                run.keys("Enter")
+                run.shows_line(LAT_PROMPT)
+                for prompt, text in zip([LAT_PROMPT, LON_PROMPT, MV_PROMPT, PRINTOUT],
+                                        PITTSBURGH[1:]):
+                    run.answer(prompt, text)
+                self.assertEnded(run, 0)
+
+    def test_esc_ctrl_c_breaks_after_the_typed_text(self):
+        with TmuxRun() as run:
+            run.shows_line(LOCATION)
+            run.type("Pitt")
+            run.keys("Left", "Left")
+            run.raw(b"\x1b\x03")
+            screen = run.wait_line(7, ANY_KEY)
+            self.assertEqual(screen.text(6), LOCATION + "Pitt*Break*")
+            run.press_until_end()
+            self.assertEnded(run, 130)
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
         sys.exit(__doc__)

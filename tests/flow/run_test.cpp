@@ -130,5 +130,71 @@ TEST(RunTest, BreakKeyEndsTheRunAfterTheTypedText) {
     EXPECT_THAT(run.out, testing::EndsWith("for these calculations ? *Break*"));
 }
 
+// Which character set each stream uses: redirected input and output follow the
+// locale, the printer takes code page 437 unless UTF-8 is asked for.
+TEST(RunTest, CharacterSetsOfTheStreams) {
+    const std::string typed = "Montr\xC3\xA9" "al\n40,30\n79,55\n6.5\ny\n";
+    const std::string utf8City = "for the city of   Montr\xC3\xA9" "al\r\n";
+    const std::string cp437City = "for the city of   Montr\x82" "al\r\n";
+    const struct {
+        const char* locale;
+        const char* charset;  // null: unset
+        const std::string& out;
+        const std::string& printed;
+    } cases[] = {
+        {"C.UTF-8", "UTF-8", utf8City, utf8City},
+        {"C.UTF-8", nullptr, utf8City, cp437City},
+        {"C.UTF-8", "", utf8City, cp437City},
+        // the C locale keeps every byte as it came
+        {"C", nullptr, utf8City, utf8City},
+    };
+    for (const auto& c : cases) {
+        const std::string printer = TempPath("charset.prn");
+        unlink(printer.c_str());
+        std::vector<std::pair<std::string, std::string>> env = {{"LC_ALL", c.locale},
+                                                                {"VORN_PRINTER", printer}};
+        if (c.charset != nullptr) env.emplace_back("VORN_PRINTER_CHARSET", c.charset);
+        const auto run = RunVorn(typed, env);
+        const std::string what = std::string(c.locale) + ", " + (c.charset ? c.charset : "unset");
+        EXPECT_EQ(run.exitStatus, 0) << what << run.err;
+        EXPECT_THAT(run.out, testing::HasSubstr(c.out)) << what;
+        EXPECT_THAT(ReadFile(printer), testing::HasSubstr(c.printed)) << what;
+        unlink(printer.c_str());
+    }
+
+    // A character code page 437 lacks is refused as at the keyboard; an
+    // invalid byte too. Their neighbours stay.
+    const auto lacking = RunVorn("Gda\xC5\x84sk\xFF!\n40,30\n79,55\n6.5\nn\n", {{"LC_ALL", "C.UTF-8"}});
+    EXPECT_EQ(lacking.exitStatus, 0) << lacking.err;
+    EXPECT_THAT(lacking.out, testing::HasSubstr("for the city of   Gdask!\r\n"));
+
+    // An ASCII run is the same in either locale, and in UTF-8 for the printer.
+    const std::string input = "Pittsburgh\r40,30\r79,55\r6.5\ry\r";
+    for (const char* charset : {"UTF-8", ""}) {
+        const std::string printer = TempPath("charset-ascii.prn");
+        unlink(printer.c_str());
+        const auto run = RunVorn(input, {{"LC_ALL", "C.UTF-8"}, {"VORN_PRINTER", printer},
+                                         {"VORN_PRINTER_CHARSET", charset}});
+        EXPECT_EQ(run.out, DataFile("pittsburgh.screen"));
+        EXPECT_EQ(ReadFile(printer), DataFile("pittsburgh.prn"));
+        unlink(printer.c_str());
+    }
+}
+
+TEST(RunTest, UnknownPrinterCharsetIsRefusedBeforeTheRun) {
+    for (const char* charset : {"utf-8", "UTF8", "latin1", "CP437", " UTF-8"}) {
+        const std::string printer = TempPath("refused.prn");
+        unlink(printer.c_str());
+        const auto run = RunVorn("Pittsburgh\r40,30\r79,55\r6.5\ry\r",
+                                 {{"VORN_PRINTER", printer}, {"VORN_PRINTER_CHARSET", charset}});
+        EXPECT_EQ(run.exitStatus, 2) << charset;
+        EXPECT_EQ(run.out, "") << charset;
+        EXPECT_THAT(run.err, testing::StartsWith(std::string("vorn: VORN_PRINTER_CHARSET='") +
+                                                 charset + "'")) << charset;
+        EXPECT_THAT(run.err, testing::HasSubstr("UTF-8")) << charset;
+        EXPECT_EQ(access(printer.c_str(), F_OK), -1) << charset;
+    }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3) return 0;
     Setup setup;
     setup.width = kWidths[data[0] % std::size(kWidths)];
-    setup.row = 1 + data[1] % 25;  // row 25: the window scrolls before the prompt
+    setup.row = 1 + data[1] % 24;  // any row of the text window
     setup.promptLength = data[2] % (setup.width + 1);
 
     Editing e;

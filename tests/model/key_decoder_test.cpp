@@ -27,7 +27,7 @@ std::vector<Key> Decode(const std::string& bytes) {
 }
 
 struct Case {
-    const char* bytes;
+    std::string bytes;
     std::vector<Key> keys;
 };
 
@@ -61,7 +61,15 @@ TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
         // Alt: Esc-prefixed
         {"\x1b" "a", {AltA}}, {"\x1bZ", {AltA + 25}}, {"\x1b" "0", {Alt0}}, {"\x1b" "9", {Alt0 + 9}},
         {"\x1b-", {AltMinus}}, {"\x1b=", {AltEquals}}, {"\x1b,", {OtherSpecial}},
-        {"\x1b\r", {Esc, Enter}}, {"\x1b\x03", {Esc, 3}}, {"\x1bO", {AltA + ('O' - 'A')}}, {"\x1b[", {OtherSpecial}},
+        {"\x1bO", {AltA + ('O' - 'A')}}, {"\x1b[", {OtherSpecial}}, {"\x1b\x7f", {OtherSpecial}},
+        // Alt with a control key has no meaning (Alt+Enter, Alt+Tab, Ctrl+Alt+letter, Ctrl+Alt+2),
+        // except Ctrl-C, which breaks in every form
+        {"\x1b\r", {OtherSpecial}}, {"\x1b\t", {OtherSpecial}}, {"\x1b\x01", {OtherSpecial}},
+        {"\x1b\x15", {OtherSpecial}}, {"\x1b\n", {OtherSpecial}}, {"\x1b\b", {OtherSpecial}},
+        {std::string("\x1b\0", 2), {OtherSpecial}}, {"\x1b\x03", {CtrlC}},
+        {"\x1b[99;7u", {CtrlC}}, {"\x1b[67;8u", {CtrlC}}, {"\x1b[27;7;99~", {CtrlC}},
+        {"\x1b[13;3u", {OtherSpecial}}, {"\x1b[97;7u", {OtherSpecial}},
+        {"\x1b\r\r", {OtherSpecial, Enter}}, {"\x1b\x1b\r", {Esc, OtherSpecial}},
         // single bytes
         {"a", {'a'}}, {"\x03", {3}}, {"\r", {Enter}}, {"\x7f", {Backspace}}, {"\b", {Backspace}},
         // unknown or foreign sequences are one key of no meaning
@@ -95,6 +103,12 @@ TEST(KeyDecoderTest, LoneEscIsToldFromASequenceByFiftyMilliseconds) {
     DecoderFeed(d, 0x1b, 3000);
     DecoderFeed(d, 'x', 3050);
     EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::Esc, 'x'}));
+    // A lone Esc stays Esc before a control key too: the line is emptied, then Enter.
+    DecoderFeed(d, 0x1b, 3500);
+    DecoderFeed(d, '\r', 3550);
+    DecoderFeed(d, 0x1b, 3600);
+    DecoderFeed(d, 0x03, 3650);
+    EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::Esc, keys::Enter, keys::Esc, keys::CtrlC}));
     // An unfinished sequence times out as one key of no meaning.
     DecoderFeed(d, 0x1b, 4000);
     DecoderFeed(d, '[', 4001);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "failure/failure.hpp"
+#include "model/key_decoder.hpp"
 
 namespace vorn {
 namespace {
@@ -57,11 +58,11 @@ TEST(LineEditorTest, KeyTable) {
     const std::vector<Row> rows = {
         {"characters", "ab\xe9~ ", {}, "ab\xe9~ ", 5, false, 0},
         {"control codes entered", "", Chars(ctrl), ctrl, 11, false, 0},
-        {"253 ignored", "ab", {253}, "ab", 2, false, 0},
-        {"code 0 refused", "ab", {0}, "ab", 2, false, 1},
+        {"253 ignored", "ab", {SuperscriptTwo}, "ab", 2, false, 0},
+        {"code 0 refused", "ab", {Nul}, "ab", 2, false, 1},
         {"overtype", "abc", {Home, 'x'}, "xbc", 1, false, 0},
         {"insert", "abc", {Home, Ins, 'x'}, "xabc", 1, true, 0},
-        {"Ctrl+R switches", "abc", {Home, 18, 'x', 18, 'y'}, "xybc", 2, false, 0},
+        {"Ctrl+R switches", "abc", {Home, CtrlR, 'x', CtrlR, 'y'}, "xybc", 2, false, 0},
         {"Backspace", "abc", {Backspace}, "ab", 2, false, 0},
         {"Backspace inside", "abc", {Left, Backspace}, "ac", 1, false, 0},
         {"Backspace at index 0", "abc", {Home, Backspace}, "bc", 0, false, 0},
@@ -70,24 +71,24 @@ TEST(LineEditorTest, KeyTable) {
         {"Del", "abc", {Home, Del}, "bc", 0, false, 0},
         {"Del at end", "abc", {Del}, "abc", 3, false, 0},
         {"Esc", "abc", {Left, Ins, Esc}, "", 0, false, 0},
-        {"Ctrl+U", "abc", {Ins, 21}, "", 0, false, 0},
+        {"Ctrl+U", "abc", {Ins, CtrlU}, "", 0, false, 0},
         {"Ctrl+End", "abcdef", {Home, Right, Right, Ins, CtrlEnd}, "ab", 2, false, 0},
-        {"Ctrl+E", "abcdef", {Left, Left, Ins, 5}, "abcd", 4, false, 0},
+        {"Ctrl+E", "abcdef", {Left, Left, Ins, CtrlE}, "abcd", 4, false, 0},
         {"Left", "ab", {Ins, Left}, "ab", 1, false, 0},
         {"Left at index 0", "", {Left}, "", 0, false, 0},
-        {"Ctrl+]", "ab", {29}, "ab", 1, false, 0},
+        {"Ctrl+]", "ab", {CtrlRightBracket}, "ab", 1, false, 0},
         {"Right", "ab", {Home, Ins, Right}, "ab", 1, false, 0},
         {"Right at end enters a blank", "ab", {Ins, Right}, "ab ", 3, false, 0},
-        {"Ctrl+Backslash", "ab", {Home, 28, 28, 28}, "ab ", 3, false, 0},
+        {"Ctrl+Backslash", "ab", {Home, CtrlBackslash, CtrlBackslash, CtrlBackslash}, "ab ", 3, false, 0},
         {"Home", "abc", {Ins, Home}, "abc", 0, false, 0},
-        {"Ctrl+K", "abc", {11}, "abc", 0, false, 0},
+        {"Ctrl+K", "abc", {CtrlK}, "abc", 0, false, 0},
         {"End", "abc", {Home, Ins, End}, "abc", 3, false, 0},
-        {"Ctrl+N", "abc", {Home, 14}, "abc", 3, false, 0},
+        {"Ctrl+N", "abc", {Home, CtrlN}, "abc", 3, false, 0},
         {"Ctrl+Left", "one, two", {Ins, CtrlLeft}, "one, two", 5, false, 0},
         {"Ctrl+Left twice", "one, two", {CtrlLeft, CtrlLeft}, "one, two", 0, false, 0},
-        {"Ctrl+B over separators", "ab  cd ", {2}, "ab  cd ", 4, false, 0},
+        {"Ctrl+B over separators", "ab  cd ", {CtrlB}, "ab  cd ", 4, false, 0},
         {"Ctrl+Right", "one, two", {Home, Ins, CtrlRight}, "one, two", 5, false, 0},
-        {"Ctrl+F to the end", "one, two", {Home, 6, 6}, "one, two", 8, false, 0},
+        {"Ctrl+F to the end", "one, two", {Home, CtrlF, CtrlF}, "one, two", 8, false, 0},
         {"word characters", "a_b9\xe9z", {CtrlLeft}, "a_b9\xe9z", 5, false, 0},
         {"Tab at end", "abc", {Tab}, "abc     ", 8, false, 0},
         {"Tab on a tab stop", "abcdefgh", {Tab}, "abcdefgh        ", 16, false, 0},
@@ -112,7 +113,7 @@ TEST(LineEditorTest, KeyTable) {
 
 TEST(LineEditorTest, RefusedKeysBeepOnceAndChangeNothing) {
     std::vector<Key> refused = {Up, Down, PgUp, PgDn, CtrlHome, CtrlPgUp, CtrlPgDn, CtrlPrtSc,
-                                ShiftTab, 7, 12, 30, 31, Ctrl2, AltMinus, AltEquals};
+                                ShiftTab, CtrlG, CtrlL, CtrlCaret, CtrlUnderscore, Ctrl2, AltMinus, AltEquals};
     for (Key k = AltA; k <= Alt0 + 9; ++k) refused.push_back(k);
     for (int n = 1; n <= 12; ++n) {
         refused.push_back(ShiftFunctionKey(n));
@@ -136,11 +137,51 @@ TEST(LineEditorTest, EnterAndBreak) {
     EXPECT_EQ(e.screen.column, 11);
     EXPECT_EQ(e.screen.row, 5);
     // Ctrl-C and Ctrl+Break: the cursor goes to the end of the typed text.
-    for (Key k : {Key{3}, CtrlBreak}) {
+    for (Key k : {CtrlC, CtrlBreak}) {
         e = Type("Pitt", {Home, k}, 5, 58);
         EXPECT_EQ(e.result, EditorResult::Break);
         EXPECT_EQ(e.state.cursor, 4);
         EXPECT_EQ(e.screen.column, 62);
+    }
+}
+
+// Esc with a control key in one burst, as a terminal sends Alt with that key:
+// the line and its cursor stay, no line is taken; Esc with Ctrl-C breaks, and
+// the break text follows the whole of the typed text.
+TEST(LineEditorTest, AltWithAControlKeyKeepsTheLine) {
+    struct Burst {
+        const char* name;
+        std::string bytes;
+        EditorResult result;
+    };
+    const std::vector<Burst> bursts = {
+        {"Alt+Enter", "\x1b\r", EditorResult::Continue},
+        {"Alt+Tab", "\x1b\t", EditorResult::Continue},
+        {"Ctrl+Alt+U", "\x1b\x15", EditorResult::Continue},
+        {"Ctrl+Alt+M", "\x1b\x0d", EditorResult::Continue},
+        {"Alt+Ctrl-C", "\x1b\x03", EditorResult::Break},
+    };
+    for (const Burst& b : bursts) {
+        Editing e = Type("Pitt", {Left, Left}, 5, 58);
+        KeyDecoder decoder = MakeKeyDecoder();
+        for (char c : b.bytes) DecoderFeed(decoder, static_cast<unsigned char>(c), 0);
+        while (DecoderHasKey(decoder)) {
+            const Key key = DecoderPopKey(decoder);
+            e.result = EditorStep(e.state, e.screen, key, DecoderHasKey(decoder));
+        }
+        DecoderTick(decoder, 1000);
+        EXPECT_FALSE(DecoderHasKey(decoder)) << b.name;
+        EXPECT_EQ(e.result, b.result) << b.name;
+        EXPECT_EQ(e.state.line, "Pitt") << b.name;
+        EXPECT_EQ(e.screen.pendingBells, 0) << b.name;
+        if (b.result == EditorResult::Break) {
+            WritePlainText(e.screen, "*Break*");
+            EXPECT_EQ(RowText(e.screen, 5).substr(57, 11), "Pitt*Break*") << b.name;
+        } else {
+            EXPECT_EQ(e.state.cursor, 2) << b.name;
+            EXPECT_EQ(e.screen.column, 60) << b.name;
+            EXPECT_EQ(RowText(e.screen, 5).substr(57, 5), "Pitt ") << b.name;
+        }
     }
 }
 

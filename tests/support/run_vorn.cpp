@@ -28,6 +28,7 @@ RunResult RunVorn(const std::string& input,
         dup2(out[1], 1);
         dup2(err[1], 2);
         unsetenv("VORN_PRINTER");
+        unsetenv("VORN_PRINTER_CHARSET");
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(VORN_BINARY));

@@ -62,6 +62,17 @@ TEST(KeyboardTest, RedirectedBytesAreTypedCodesWithLinuxLineEnds) {
     }
 }
 
+TEST(KeyboardTest, RedirectedBytesInAUtf8LocaleAreCharacters) {
+    // a character across the boundary of two reads, then one cut short by the end
+    const std::string bytes = std::string(4095, 'a') + "\xc3\xa9\r\n\xc5\x84\xff\n\xe2\x96";
+    std::vector<Key> expected(4095, 'a');
+    expected.insert(expected.end(), {0x82, keys::Enter, keys::RefusedChar, keys::RefusedChar,
+                                     keys::Enter, keys::RefusedChar});
+    Keyboard keyboard = RedirectedKeyboard(PipeWith(bytes), true);
+    EXPECT_EQ(KeysUntilEnd(keyboard), expected);
+    close(keyboard.fd);
+}
+
 TEST(KeyboardTest, KeyWaitingOnRedirectedInput) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);

@@ -1,4 +1,4 @@
-#include "model/cp437.hpp"
+#include "report/cp437.hpp"
 
 #include <array>
 #include <cstdint>
@@ -70,11 +70,31 @@ constexpr std::array<Glyph, 256> MakeGlyphs() {
 
 constexpr std::array<Glyph, 256> kGlyphs = MakeGlyphs();
 
+constexpr std::array<char, 128> MakeAscii() {
+    std::array<char, 128> ascii{};
+    for (int code = 0; code < 128; ++code) ascii[static_cast<std::size_t>(code)] = static_cast<char>(code);
+    return ascii;
+}
+
+constexpr std::array<char, 128> kAscii = MakeAscii();
+
 }  // namespace
 
 std::string_view Cp437Glyph(unsigned char code) {
     const Glyph& g = kGlyphs[code];
     return {g.bytes, g.size};
+}
+
+std::string_view Cp437StreamUtf8(unsigned char code) {
+    if (code < 128) return {&kAscii[code], 1};
+    return Cp437Glyph(code);
+}
+
+std::string Cp437TextToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) out += Cp437StreamUtf8(static_cast<unsigned char>(c));
+    return out;
 }
 
 int Cp437FromUnicode(char32_t code) {

@@ -1,4 +1,4 @@
-#include "model/cp437.hpp"
+#include "report/cp437.hpp"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -37,6 +37,14 @@ TEST(Cp437Test, ControlCodesAndAscii) {
                           Case{126, "~"}, Case{127, "\u2302"}}) {
         EXPECT_EQ(Cp437Glyph(k.code), k.glyph) << "code " << int{k.code};
     }
+}
+
+// A text stream in UTF-8: the upper half as glyphs, the rest as it is.
+TEST(Cp437Test, TextToUtf8KeepsAsciiAndControlCodes) {
+    EXPECT_EQ(Cp437TextToUtf8(""), "");
+    EXPECT_EQ(Cp437TextToUtf8(std::string("Montr\x82" "al\r\n\f\x1b\0\x7f", 14)),
+              std::string("Montr\u00E9" "al\r\n\f\x1b\0\x7f", 15));
+    EXPECT_EQ(Cp437TextToUtf8("\x80\xff\xfd"), "\u00C7\u00A0\u00B2");
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// UTF-8 read byte by byte into keys of code page 437, the same way for typed
+// keys and for redirected standard input in a UTF-8 locale: a character the
+// code page has becomes its code, one it lacks is keys::RefusedChar, and so is
+// anything that is not a well-formed character (a byte that cannot start one,
+// a stray continuation byte, a character cut short, an overlong form, a
+// surrogate, a code above U+10FFFF). A cut-short character is one refused key
+// and the byte that cut it is read afresh.
+
+#include <string_view>
+#include <vector>
+
+#include "model/keys.hpp"
+
+namespace vorn {
+
+struct Utf8Reader {
+    int needed = 0;  // continuation bytes still due; 0 when no character is started
+    char32_t code = 0;
+    char32_t least = 0;  // the smallest code a character of its length may carry
+};
+
+enum class Utf8Step { More, Complete, Invalid };
+
+constexpr bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Takes a byte of 0x80 or more: the first byte of a character, or, while one
+// is started, a continuation byte (the caller checks IsUtf8Continuation).
+// Complete: reader.code holds the character. Invalid: the reader starts afresh.
+Utf8Step Utf8Take(Utf8Reader& reader, unsigned char byte);
+
+// The key of a completed character.
+Key Utf8CharacterKey(const Utf8Reader& reader);
+
+// Redirected standard input as typed keys: in the C locale every byte is the
+// code typed; in a UTF-8 locale the bytes are read as UTF-8, ASCII unchanged.
+struct InputDecoder {
+    bool utf8 = false;
+    Utf8Reader reader;
+};
+
+// Appends the keys of `bytes`; a character cut off by the end of the bytes
+// waits for the next ones.
+void DecodeInput(InputDecoder& decoder, std::string_view bytes, std::vector<Key>& keys);
+// The input has ended: a character still unfinished is refused.
+void EndInput(InputDecoder& decoder, std::vector<Key>& keys);
+
+}  // namespace vorn
