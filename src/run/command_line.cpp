@@ -28,7 +28,12 @@ constexpr OptionName kOptions[] = {
     {"format", Option::Format, true},        {"print", Option::Print, false},
 };
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted.append(text);
+    quoted += '\'';
+    return quoted;
+}
 
 // What the arguments ask for, before the two that must stand alone are
 // checked; `error` is set at the first fault.
@@ -82,7 +87,7 @@ void ReadLongOption(Reading& reading, std::string_view argument, int& index, int
     const std::string_view name = body.substr(0, equals);
     for (const OptionName& known : kOptions) {
         if (known.name != name) continue;
-        const std::string shown = "'--" + std::string(name) + "'";
+        const std::string shown = Quoted(argument.substr(0, 2 + name.size()));
         if (!known.takesValue) {
             if (equals != std::string_view::npos) {
                 return reading.Fail("option " + shown + " doesn't allow an argument");
@@ -150,8 +155,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         }
     } else if (reading.table) {
         if (const auto missing = MissingSiteOption(reading.line.table)) {
-            reading.Fail("missing option '" + std::string(*missing) +
-                         "' (the site needs --site, --latitude, --longitude and --variation)");
+            reading.Fail("missing option " + Quoted(*missing) +
+                         " (the site needs --site, --latitude, --longitude and --variation)");
         } else {
             reading.line.action = CommandLineAction::Table;
         }

@@ -66,14 +66,20 @@ TEST(TableRunTest, CommandLineTableEqualsTheDialoguesForRandomSites) {
     std::uniform_int_distribution<int> latitudeDegrees(15, 70), longitudeDegrees(52, 168),
         minutes(0, 59), tenths(-250, 250), spelling(0, 3);
     for (int i = 0; i < 200; ++i) {
-        const std::string latitude =
-            Spelled(latitudeDegrees(random), spelling(random)) + "," + Spelled(minutes(random), spelling(random));
-        const std::string longitude =
-            Spelled(longitudeDegrees(random), spelling(random)) + "," + Spelled(minutes(random), spelling(random));
+        // One draw per statement, so every compiler draws the same sites.
+        const int latitudeDegree = latitudeDegrees(random), latitudeMinute = minutes(random);
+        const int longitudeDegree = longitudeDegrees(random), longitudeMinute = minutes(random);
         const int variation = tenths(random);
-        const std::string spelledVariation = (variation < 0 ? "-" : "") +
-                                             std::to_string(std::abs(variation) / 10) + "." +
-                                             std::to_string(std::abs(variation) % 10);
+        std::string latitude = Spelled(latitudeDegree, spelling(random));
+        latitude += ",";
+        latitude += Spelled(latitudeMinute, spelling(random));
+        std::string longitude = Spelled(longitudeDegree, spelling(random));
+        longitude += ",";
+        longitude += Spelled(longitudeMinute, spelling(random));
+        std::string spelledVariation = variation < 0 ? "-" : "";
+        spelledVariation += std::to_string(std::abs(variation) / 10);
+        spelledVariation += ".";
+        spelledVariation += std::to_string(std::abs(variation) % 10);
         const std::string city = "Site " + std::to_string(i);
         SCOPED_TRACE(latitude + " / " + longitude + " / " + spelledVariation);
 
