@@ -1,33 +1,26 @@
-// The program's entry: the command line, then one run.
-#include <unistd.h>
-
+// The program's entry: the command line, then the dialogue or the table.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "run/command_line.hpp"
-#include "run/session.hpp"
 #include "flow/run_program.hpp"
+#include "flow/table_run.hpp"
 #include "report/printer_charset.hpp"
+#include "run/command_line.hpp"
 
 int main(int argc, char** argv) {
     using namespace vorn;
-    switch (ParseCommandLine(argc, argv)) {
-        case CommandLineAction::Help:
-            std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        case CommandLineAction::Version:
-            std::fwrite(VersionText().data(), 1, VersionText().size(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        case CommandLineAction::UsageError:
-            std::fwrite(UsageLine().data(), 1, UsageLine().size(), stderr);
-            return 2;
+    const CommandLine line = ParseCommandLine(argc, argv);
+    switch (line.action) {
+        case CommandLineAction::Help: return AnswerOnStandardOutput(UsageText());
+        case CommandLineAction::Version: return AnswerOnStandardOutput(VersionText());
+        case CommandLineAction::UsageError: return ReportUsageError(line.error);
         case CommandLineAction::Run:
-            break;
+        case CommandLineAction::Table: break;
     }
 
-    // Refused before the run touches the terminal.
+    // Refused before anything touches the terminal or the printer.
     const char* charsetName = std::getenv(kPrinterCharsetVariable);
     const std::optional<PrinterCharset> charset = ParsePrinterCharset(charsetName);
     if (!charset) {
@@ -35,14 +28,6 @@ int main(int argc, char** argv) {
         std::fwrite(refusal.data(), 1, refusal.size(), stderr);
         return 2;
     }
-
-    Session session;
-    session.printer.UseCharset(*charset);
-    try {
-        StartRun(session);
-        RunProgram(session);
-    } catch (const RunEnding& ending) {
-        return FinishRun(session, ending);
-    }
-    return EndRun(session);
+    if (line.action == CommandLineAction::Table) return RunTable(line.table, *charset);
+    return RunDialogue(*charset);
 }

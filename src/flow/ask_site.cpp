@@ -2,7 +2,7 @@
 
 #include "model/line_input.hpp"
 #include "model/screen_sink.hpp"
-#include "engine/checked_math.hpp"
+#include "engine/site_angles.hpp"
 #include "report/fields.hpp"
 
 namespace vorn {
@@ -42,14 +42,14 @@ Site AskSite(TextScreen& screen, const std::function<std::string()>& editLine) {
     const auto longitude =
         Ask(screen, "(note that Pittsburgh is 79,55)     ", false, {Number, Number}, editLine);
 
-    // Degrees and minutes combine by plain addition, each result stored as a
-    // 32-bit float; a sum beyond the float range ends the run with Overflow.
-    float longitudeMinutes = longitude[1].number;
-    longitudeMinutes = StoreFloat(CheckedDivide(longitudeMinutes, 60.0));
-    site.longitude = StoreFloat(CheckedAdd(longitude[0].number, longitudeMinutes));
-    float latitudeMinutes = latitude[1].number;
-    latitudeMinutes = StoreFloat(CheckedDivide(latitudeMinutes, 60.0));
-    site.latitude = StoreFloat(CheckedAdd(latitude[0].number, latitudeMinutes));
+    // Degrees plus minutes / 60, stored as 32-bit floats, the longitude first:
+    // when both sums overflow, its failure is the one reported, at the line of
+    // its call. The reports name these two lines, 49 and 52, and are part of
+    // the output: keep both calls where they are.
+    site.longitude = CombineDegreesMinutes(longitude[0].number, longitude[1].number);
+    // The same arithmetic serves the site given on the command line, so both
+    // ways into the engine give the same angles.
+    site.latitude = CombineDegreesMinutes(latitude[0].number, latitude[1].number);
 
     site.magneticVariation =
         Ask(screen, "What is the Magnetic Variation (note that Pittsburgh is 6.5) ", false,

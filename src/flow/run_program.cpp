@@ -8,9 +8,11 @@
 #include "report/report_blocks.hpp"
 
 namespace vorn {
-namespace {
 
 // The printed table is computed anew rather than reusing the screen's rows.
+// The dialogue's "Y" and the command line's --print both print through here.
+// (The line of each question in RunProgram is part of its failure report:
+// keep the printout question on line 49.)
 void PrintReport(PrinterChannel& printer, const Site& site) {
     PrintPrinterHeading(printer, site);
     for (const CatalogueEntry& entry : Catalogue()) {
@@ -19,8 +21,6 @@ void PrintReport(PrinterChannel& printer, const Site& site) {
     }
     PrintPrinterNotes(printer);
 }
-
-}  // namespace
 
 void RunProgram(Session& session) {
     TextScreen& screen = session.screen;
@@ -51,6 +51,18 @@ void RunProgram(Session& session) {
         FlushSession(session);  // the table stays in view while the printer works
         PrintReport(session.printer, site);
     }
+}
+
+int RunDialogue(PrinterCharset charset) {
+    Session session;
+    session.printer.UseCharset(charset);
+    try {
+        StartRun(session);
+        RunProgram(session);
+    } catch (const RunEnding& ending) {
+        return FinishRun(session, ending);
+    }
+    return EndRun(session);
 }
 
 }  // namespace vorn

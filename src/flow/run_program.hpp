@@ -1,4 +1,7 @@
 #pragma once
+#include "engine/site.hpp"
+#include "report/printer_channel.hpp"
+#include "report/printer_charset.hpp"
 #include "run/session.hpp"
 
 namespace vorn {
@@ -7,5 +10,13 @@ namespace vorn {
 // satellites, the printout question and, on "Y" or "y", the printed report.
 // Returns normally at the end of the dialogue; failures end it through FailRun.
 void RunProgram(Session& session);
+
+// The dialogue from start to end on this process's terminal and standard
+// streams; gives the exit status.
+int RunDialogue(PrinterCharset charset);
+
+// The printed report for the site: heading, the 21 rows computed anew, the
+// notes and the form feed.
+void PrintReport(PrinterChannel& printer, const Site& site);
 
 }  // namespace vorn

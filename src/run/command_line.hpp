@@ -1,25 +1,56 @@
 #pragma once
-// The command line. A run takes no arguments; --help and --version answer on
-// standard output and end at once, before the terminal is touched, so they
-// work from scripts and package managers without a terminal.
+// The command line, read as GNU tools read theirs. No argument runs the
+// dialogue; --help and --version answer on standard output and end at once,
+// before the terminal is touched; the site options compute the table without
+// the dialogue and without the screen. Anything else is a usage error (2).
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vorn {
 
-enum class CommandLineAction { Run, Help, Version, UsageError };
+enum class CommandLineAction { Run, Help, Version, Table, UsageError };
 
-// What the arguments ask for. No argument runs the program; exactly one of
-// --help or --version asks for that text; anything else is a usage error.
-CommandLineAction ParseCommandLine(int argc, char** argv);
+enum class TableFormat { Text, Csv, Json };
 
-// The short usage text for --help, ending with a line end.
+// The site and the output as the options give them; the values are checked
+// and read where the table is made.
+struct TableOptions {
+    std::optional<std::string> site;
+    std::optional<std::string> latitude;   // "D,M"
+    std::optional<std::string> longitude;  // "D,M"
+    std::optional<std::string> variation;  // "V"
+    TableFormat format = TableFormat::Text;
+    bool print = false;
+};
+
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::Run;
+    TableOptions table;  // for Table
+    std::string error;   // for UsageError: what is wrong, without the program's name
+};
+
+// Long options take their value as the next argument or after "="; -h and -V
+// are --help and --version, which stand alone. An option given twice counts
+// with its last value. The first fault found is the one reported.
+CommandLine ParseCommandLine(int argc, char** argv);
+
+// The answer to a usage error on standard error: "vorn: " and the fault, then
+// where to find help, each line ended.
+std::string UsageErrorText(std::string_view error);
+
+// Writes UsageErrorText on standard error; gives the exit status 2.
+int ReportUsageError(std::string_view error);
+
+// The usage text for --help, ending with a line end.
 std::string_view UsageText();
 
-// The one-line usage message for standard error, ending with a line end.
-std::string_view UsageLine();
-
-// "vorn " and the version of the build, ending with a line end.
+// "vorn " and the version of the build, then the licence, ending with a line end.
 std::string_view VersionText();
+
+// Writes the help or the version text on standard output; a write error is
+// reported on standard error. Gives the exit status (0, or 1 on that error).
+int AnswerOnStandardOutput(std::string_view text);
 
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include <langinfo.h>
 
 #include "run/edit_line.hpp"
+#include "run/failure_report.hpp"
 
 namespace vorn {
 namespace {
@@ -136,23 +137,6 @@ bool LocaleIsUtf8() {
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
-void HexDigits(std::string& out, std::uint16_t value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(value >> shift) & 0xF]);
-}
-
-std::string FailureReportText(const RunEnding& ending) {
-    std::string text(FailureMessage(ending.code));
-    text += " in ";
-    text += "module ";
-    text += "VORN    ";
-    text += " at address ";
-    HexDigits(text, ending.where.segment);
-    text += ":";
-    HexDigits(text, ending.where.offset);
-    return text;
 }
 
 void ShortPause(Session& session) {

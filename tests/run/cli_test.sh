@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The command line and the install: --version and --help answer on standard
-# output without touching the terminal, anything else is a usage error (2),
-# and an install into a prefix holds the program and a manual page that man
-# renders without a warning.
+# output without touching the terminal, a write error there is reported (1),
+# anything not understood is a usage error (2); the site options write the
+# table as text, CSV or JSON that Python reads back; an install into a prefix
+# holds the program and a manual page that man renders without a warning.
 #
 # Usage: cli_test.sh VORN BUILD_DIR VERSION
 set -euo pipefail
@@ -26,31 +27,116 @@ run() {
 }
 
 # -- the arguments -----------------------------------------------------------
-run "$vorn" --version
-[[ $status == 0 && $out == "vorn $version" && -z $err ]] ||
-    fail "--version: status $status, stdout '$out', stderr '$err'"
+licence="License MIT: <https://opensource.org/licenses/MIT>"
+for option in --version -V; do
+    run "$vorn" $option
+    [[ $status == 0 && $(head -1 "$dir/out") == "vorn $version" && $out == *"$licence"* &&
+       $out == *"NO WARRANTY"* && -z $err ]] ||
+        fail "$option: status $status, stdout '$out', stderr '$err'"
+done
 
-run "$vorn" --help
-[[ $status == 0 && $out == *--help* && $out == *--version* && $out == *VORN_PRINTER* && -z $err ]] ||
-    fail "--help: status $status, stderr '$err', stdout: $out"
+for option in --help -h; do
+    run "$vorn" $option
+    [[ $status == 0 && -z $err ]] || fail "$option: status $status, stderr '$err'"
+    for word in --help -h, --version -V, --site --latitude --longitude --variation --format \
+                --print VORN_PRINTER; do
+        [[ $out == *"$word"* ]] || fail "$option does not mention $word"
+    done
+done
 
-usage_error() {  # ARGUMENTS...
+# A write error is reported, not swallowed.
+for option in --help --version; do
+    status=0
+    "$vorn" $option >/dev/full 2>"$dir/err" || status=$?
+    [[ $status == 1 && $(cat "$dir/err") == "vorn: write error: No space left on device" ]] ||
+        fail "$option >/dev/full: status $status, stderr '$(cat "$dir/err")'"
+done
+
+# Usage errors name what is wrong and where to find help, on standard error.
+usage_error() {  # EXPECTED-FIRST-LINE ARGUMENTS...
+    local expected=$1
+    shift
     run "$vorn" "$@"
-    local lines
-    lines=$(wc -l <"$dir/err")
-    [[ $status == 2 && -z $out && $lines == 1 && $err == *Usage:*vorn* ]] ||
+    [[ $status == 2 && -z $out &&
+       $err == "$expected"$'\n'"Try 'vorn --help' for more information." ]] ||
         fail "arguments '$*': status $status (2 wanted), stdout '$out', stderr '$err'"
 }
-for bad in --bogus -h --help=x ""; do
-    usage_error "$bad"
-done
-usage_error --version extra
+usage_error "vorn: unrecognized option '--bogus'" --bogus
+usage_error "vorn: option '--help' doesn't allow an argument" --help=x
+usage_error "vorn: invalid option -- 'x'" -x
+usage_error "vorn: extra operand ''" ""
+usage_error "vorn: extra operand 'extra'" --version extra
+usage_error "vorn: option '--site' requires an argument" --site
+usage_error "vorn: missing option '--variation' (the site needs --site, --latitude, --longitude and --variation)" \
+    --site X --latitude 40,30 --longitude 79,55
+usage_error "vorn: invalid argument '40' for '--latitude': degrees and minutes wanted (D,M)" \
+    --site X --latitude 40 --longitude 79,55 --variation 6.5
+usage_error "vorn: invalid argument 'xml' for '--format' (text, csv or json)" \
+    --site X --latitude 40,30 --longitude 79,55 --variation 6.5 --format xml
+
+# -- the table from the command line -----------------------------------------
+pittsburgh=(--site Pittsburgh --latitude 40,30 --longitude 79,55 --variation 6.5)
+
+# A latitude of 0 divides by zero: the report on standard error, status 11.
+status=0
+"$vorn" --latitude 0,0 --longitude 79,55 --variation 0 --site X >"$dir/out" 2>"$dir/err" || status=$?
+[[ $status == 11 && ! -s $dir/out &&
+   $(cat "$dir/err") =~ ^"Division by zero in module VORN     at address "[0-9A-F]{4}:[0-9A-F]{4}$ ]] ||
+    fail "latitude 0: status $status, stdout '$(cat "$dir/out")', stderr '$(cat "$dir/err")'"
+
+status=0
+"$vorn" "${pittsburgh[@]}" --format csv >/dev/full 2>"$dir/err" || status=$?
+[[ $status == 1 && $(cat "$dir/err") == "vorn: write error: No space left on device" ]] ||
+    fail "table >/dev/full: status $status, stderr '$(cat "$dir/err")'"
+
+if command -v python3 >/dev/null; then
+    run "$vorn" "${pittsburgh[@]}" --format json
+    [[ $status == 0 && -z $err ]] || fail "--format json: status $status, stderr '$err'"
+    python3 -m json.tool "$dir/out" >/dev/null || fail "json.tool refuses the JSON: $out"
+    python3 - "$dir/out" <<'PY' || fail "the JSON table is not as expected: $out"
+import json, sys
+table = json.load(open(sys.argv[1]))
+assert table["site"] == {"name": "Pittsburgh", "latitude": 40.5, "longitude": 79.92,
+                         "magnetic_variation": 6.5}, table["site"]
+satellites = table["satellites"]
+assert len(satellites) == 21, len(satellites)
+for s in satellites:
+    assert list(s) == ["name", "orbit_longitude", "elevation", "azimuth", "skew"], s
+    assert all(isinstance(s[k], (int, float)) for k in list(s)[1:]), s
+assert satellites[1] == {"name": "SBS-4", "orbit_longitude": 77, "elevation": 43.07,
+                         "azimuth": 182.01, "skew": -3.39}, satellites[1]
+PY
+
+    run "$vorn" "${pittsburgh[@]}" --format=csv
+    [[ $status == 0 && -z $err ]] || fail "--format csv: status $status, stderr '$err'"
+    python3 - "$dir/out" <<'PY' || fail "the CSV table is not as expected: $out"
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline="")))
+assert rows[0] == ["name", "orbit_longitude", "elevation", "azimuth", "skew"], rows[0]
+assert len(rows) == 22, len(rows)
+for row in rows[1:]:
+    assert len(row) == 5, row
+    for number in row[1:]:
+        float(number)
+        assert number.split(".")[1:] and len(number.split(".")[1]) == 2, row
+assert rows[-1] == ["ASC 1", "128.00", "22.50", "246.26", "40.78"], rows[-1]
+PY
+fi
+
+# The text table on a terminal is plain text: no terminal mode, no colour, no
+# cursor movement, and nothing read from the keyboard.
+if command -v script >/dev/null; then
+    TERM=xterm-256color timeout 10 script -qec "'$vorn' --site P --latitude 40,30 --longitude 79,55 --variation 6.5" \
+        /dev/null </dev/null >"$dir/tty" || true
+    "$vorn" --site P --latitude 40,30 --longitude 79,55 --variation 6.5 | sed 's/$/\r/' | cmp -s - "$dir/tty" ||
+        fail "the table on a terminal sent: $(od -c "$dir/tty" | head -5)"
+fi
 
 # On a terminal the answer is just the version line: no colours, no clearing,
 # no cursor movement (the pseudo-terminal turns the line end into CR LF).
 if command -v script >/dev/null; then
     TERM=xterm-256color timeout 10 script -qec "'$vorn' --version" /dev/null </dev/null >"$dir/tty" || true
-    printf 'vorn %s\r\n' "$version" | cmp -s - "$dir/tty" ||
+    "$vorn" --version | sed 's/$/\r/' | cmp -s - "$dir/tty" ||
         fail "--version on a terminal sent: $(od -c "$dir/tty" | head -5)"
 fi
 
@@ -73,7 +159,7 @@ else
     fail "no share/man/man1/vorn.1 in the install"
 fi
 run "$prefix/bin/vorn" --version
-[[ $status == 0 && $out == "vorn $version" ]] || fail "installed vorn --version: status $status, '$out'"
+[[ $status == 0 && $(head -1 "$dir/out") == "vorn $version" ]] || fail "installed vorn --version: status $status, '$out'"
 
 ((failures == 0)) || exit 1
 echo "ok: command line, install and manual page"

@@ -9,7 +9,7 @@
 namespace vorn {
 namespace {
 
-CommandLineAction Parse(std::vector<std::string> arguments) {
+CommandLine Parse(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "vorn");
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
@@ -19,55 +19,106 @@ CommandLineAction Parse(std::vector<std::string> arguments) {
     return ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
 }
 
-TEST(CommandLineTest, ActionForEachArgumentList) {
+std::string Shown(const std::vector<std::string>& arguments) {
+    std::string shown;
+    for (const std::string& argument : arguments) shown += " '" + argument + "'";
+    return shown;
+}
+
+TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
+    using enum CommandLineAction;
     struct Case {
         std::vector<std::string> arguments;
         CommandLineAction expected;
+        std::string error;  // for UsageError
     };
+    const std::string site = "--site=x";
     const Case cases[] = {
-        {{}, CommandLineAction::Run},
-        {{"--help"}, CommandLineAction::Help},
-        {{"--version"}, CommandLineAction::Version},
-        {{"--bogus"}, CommandLineAction::UsageError},
-        {{"-h"}, CommandLineAction::UsageError},
-        {{"--HELP"}, CommandLineAction::UsageError},
-        {{"--help="}, CommandLineAction::UsageError},
-        {{"--versio"}, CommandLineAction::UsageError},
-        {{""}, CommandLineAction::UsageError},
-        {{"--"}, CommandLineAction::UsageError},
-        {{"Pittsburgh"}, CommandLineAction::UsageError},
-        {{"--help", "--version"}, CommandLineAction::UsageError},
-        {{"--version", "extra"}, CommandLineAction::UsageError},
+        {{}, Run, ""},
+        {{"--help"}, Help, ""},
+        {{"-h"}, Help, ""},
+        {{"--version"}, Version, ""},
+        {{"-V"}, Version, ""},
+        {{"--bogus"}, UsageError, "unrecognized option '--bogus'"},
+        {{"--bogus=1"}, UsageError, "unrecognized option '--bogus=1'"},
+        {{"--HELP"}, UsageError, "unrecognized option '--HELP'"},
+        {{"--help="}, UsageError, "option '--help' doesn't allow an argument"},
+        {{"--print=yes"}, UsageError, "option '--print' doesn't allow an argument"},
+        {{"--versio"}, UsageError, "unrecognized option '--versio'"},
+        {{"-x"}, UsageError, "invalid option -- 'x'"},
+        {{"-hx"}, UsageError, "invalid option -- 'x'"},
+        {{""}, UsageError, "extra operand ''"},
+        {{"-"}, UsageError, "extra operand '-'"},
+        {{"--"}, UsageError, "unrecognized option '--'"},
+        {{"Pittsburgh"}, UsageError, "extra operand 'Pittsburgh'"},
+        {{"--help", "--version"}, UsageError, "option '--help' takes no other arguments"},
+        {{"-hV"}, UsageError, "option '--help' takes no other arguments"},
+        {{"--version", "extra"}, UsageError, "extra operand 'extra'"},
+        {{"--site"}, UsageError, "option '--site' requires an argument"},
+        {{"--format", "xml", site}, UsageError,
+         "invalid argument 'xml' for '--format' (text, csv or json)"},
+        {{"--print"}, UsageError,
+         "missing option '--site' (the site needs --site, --latitude, --longitude and --variation)"},
+        {{site, "--latitude=1,2", "--longitude=3,4"}, UsageError,
+         "missing option '--variation' (the site needs --site, --latitude, --longitude and "
+         "--variation)"},
+        {{site, "--latitude=1,2", "--longitude=3,4", "--variation=0", "--help"}, UsageError,
+         "option '--help' takes no other arguments"},
+        {{site, "--latitude=1,2", "--longitude=3,4", "--variation=0", "extra"}, UsageError,
+         "extra operand 'extra'"},
+        {{site, "--latitude=1,2", "--longitude=3,4", "--variation=0"}, Table, ""},
     };
     for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments) {
-            shown += " '" + argument + "'";
-        }
-        EXPECT_EQ(Parse(c.arguments), c.expected) << "arguments:" << shown;
+        const CommandLine line = Parse(c.arguments);
+        EXPECT_EQ(line.action, c.expected) << "arguments:" << Shown(c.arguments);
+        EXPECT_EQ(line.error, c.error) << "arguments:" << Shown(c.arguments);
     }
 }
 
-TEST(CommandLineTest, NoArgumentVectorAtAllRuns) {
-    EXPECT_EQ(ParseCommandLine(0, nullptr), CommandLineAction::Run);
+TEST(CommandLineTest, SiteOptionsTakeTheirValueAttachedOrNextWhateverItLooksLike) {
+    const CommandLine line = Parse({"--site", "--latitude", "--latitude", "-33,30", "--longitude=",
+                                    "--variation=a=b", "--format", "csv", "--print", "--format=json",
+                                    "--site=Lima, Peru"});
+    ASSERT_EQ(line.action, CommandLineAction::Table) << line.error;
+    EXPECT_EQ(line.table.site, "Lima, Peru") << "the last one counts";
+    EXPECT_EQ(line.table.latitude, "-33,30");
+    EXPECT_EQ(line.table.longitude, "") << "an empty value is a value (and malformed later)";
+    EXPECT_EQ(line.table.variation, "a=b");
+    EXPECT_EQ(line.table.format, TableFormat::Json);
+    EXPECT_TRUE(line.table.print);
+
+    const CommandLine plain =
+        Parse({"--site", "x", "--latitude", "40,30", "--longitude", "79,55", "--variation", "6.5"});
+    ASSERT_EQ(plain.action, CommandLineAction::Table);
+    EXPECT_EQ(plain.table.format, TableFormat::Text);
+    EXPECT_FALSE(plain.table.print);
 }
 
-TEST(CommandLineTest, VersionComesFromTheBuild) {
-    EXPECT_EQ(VersionText(), std::string("vorn ") + VORN_VERSION + "\n");
+TEST(CommandLineTest, NoArgumentVectorAtAllRuns) {
+    EXPECT_EQ(ParseCommandLine(0, nullptr).action, CommandLineAction::Run);
+}
+
+TEST(CommandLineTest, VersionComesFromTheBuildAndNamesTheLicence) {
+    const std::string text{VersionText()};
+    EXPECT_EQ(text.rfind(std::string("vorn ") + VORN_VERSION + "\n", 0), 0u) << text;
     // A project version has the form MAJOR.MINOR.PATCH.
     const std::string version = VORN_VERSION;
     EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+    EXPECT_NE(text.find("License MIT"), std::string::npos) << text;
+    EXPECT_NE(text.find("NO WARRANTY"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
 }
 
-TEST(CommandLineTest, UsageLineIsOneLineAndTheHelpNamesTheOptions) {
-    const std::string line{UsageLine()};
-    ASSERT_FALSE(line.empty());
-    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-    EXPECT_NE(line.find("vorn"), std::string::npos);
+TEST(CommandLineTest, UsageErrorPointsToTheHelpAndTheHelpNamesEveryOption) {
+    EXPECT_EQ(UsageErrorText("unrecognized option '--bogus'"),
+              "vorn: unrecognized option '--bogus'\n"
+              "Try 'vorn --help' for more information.\n");
 
     const std::string help{UsageText()};
-    EXPECT_EQ(help.rfind(line, 0), 0u) << "the help opens with the usage line";
-    for (const char* word : {"--help", "--version", "VORN_PRINTER", "/dev/lp0"}) {
+    EXPECT_EQ(help.rfind("Usage: vorn", 0), 0u) << "the help opens with the usage line";
+    for (const char* word : {"--help", "-h,", "--version", "-V,", "--site", "--latitude",
+                             "--longitude", "--variation", "--format", "csv", "json", "--print",
+                             "VORN_PRINTER", "/dev/lp0"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(help.back(), '\n');

@@ -1,0 +1,25 @@
+#pragma once
+// The site given on the command line, read as the dialogue reads its answers.
+
+#include <string>
+#include <variant>
+
+#include "engine/site.hpp"
+#include "run/command_line.hpp"
+
+namespace vorn {
+
+// What is wrong with one of the values, without the program's name, e.g.
+// "invalid argument '40' for '--latitude': degrees and minutes wanted (D,M)".
+struct SiteOptionError {
+    std::string text;
+};
+
+// The latitude and longitude as two numbers each ("D,M"), the variation as
+// one, with the number rules of the dialogue; degrees and minutes combined
+// and stored as the dialogue stores them; the name as it stands, at most 255
+// characters. Needs all four values. A conversion whose sum leaves the float
+// range ends the run with Overflow (RunEnding), as it does in the dialogue.
+std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options);
+
+}  // namespace vorn

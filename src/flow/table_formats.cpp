@@ -1,0 +1,131 @@
+#include "flow/table_formats.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/lnb_skew.hpp"
+#include "engine/look_angles.hpp"
+#include "model/screen_sink.hpp"
+#include "model/text_screen.hpp"
+#include "report/report_blocks.hpp"
+
+namespace vorn {
+
+std::vector<TableRow> ComputeTable(const Site& site) {
+    std::vector<TableRow> rows;
+    for (const CatalogueEntry& entry : Catalogue()) {
+        const LookAngles angles = ComputeLookAngles(site, entry.orbitLongitude);
+        rows.push_back(TableRow{entry, angles, LnbSkew(site, entry.orbitLongitude)});
+    }
+    return rows;
+}
+
+std::string TextTable(const Site& site, std::span<const TableRow> rows) {
+    // The screen model of a run whose output is redirected, at the width it
+    // has without a terminal, so that long names break where they break there.
+    TextScreen screen = MakeTextScreen(80, 25);
+    screen.outputRedirected = true;
+    ScreenSink sink(screen);
+    ShowScreenHeading(sink, site);
+    for (const TableRow& row : rows) ShowScreenRow(sink, row.entry, row.angles);
+
+    std::string text;
+    const std::string& shown = screen.redirected;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n') continue;
+        text.push_back(shown[i]);
+    }
+    return text;
+}
+
+std::string TwoDecimals(float value) {
+    if (value == 0.0f) value = 0.0f;  // a negative zero is written as 0.00, as on the screen
+    // Only a value with exactly three decimals, the last a 5, lies on a half;
+    // a float times 1000 is exact in a double, which shows those. Every other
+    // value to_chars already rounds correctly from its exact binary value.
+    const double thousandths = static_cast<double>(value) * 1000.0;
+    const bool half = std::isfinite(thousandths) && std::trunc(thousandths) == thousandths &&
+                      std::fabs(std::fmod(thousandths, 10.0)) == 5.0;
+    std::array<char, 64> buffer{};
+    if (half) {
+        // Away from zero: the hundredths as a whole number, then the point.
+        const long long hundredths = std::llround((std::fabs(thousandths) + 5.0) / 10.0);
+        std::string text = value < 0 ? "-" : "";
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), hundredths / 100).ptr;
+        text.append(buffer.data(), end);
+        const long long cents = hundredths % 100;
+        text += '.';
+        text += static_cast<char>('0' + cents / 10);
+        text += static_cast<char>('0' + cents % 10);
+        return text;
+    }
+    const auto end =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2).ptr;
+    return std::string(buffer.data(), end);
+}
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string field = "\"";
+    for (const char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    field += '"';
+    return field;
+}
+
+std::string CsvTable(std::span<const TableRow> rows) {
+    std::string text = "name,orbit_longitude,elevation,azimuth,skew\n";
+    for (const TableRow& row : rows) {
+        text += CsvField(row.entry.name);
+        for (const float value : {row.entry.orbitLongitude, row.angles.elevation, row.angles.azimuth, row.skew}) {
+            text += ',';
+            text += TwoDecimals(value);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+namespace {
+
+// The JSON number with the CSV's two decimals: the double nearest to them,
+// which the library writes back as its shortest form (43.07, 69.0).
+double JsonNumber(float value) {
+    const std::string text = TwoDecimals(value);
+    double number = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+}  // namespace
+
+std::string JsonTable(const Site& site, std::span<const TableRow> rows) {
+    nlohmann::ordered_json table;
+    table["site"] = {
+        {"name", site.city},
+        {"latitude", JsonNumber(site.latitude)},
+        {"longitude", JsonNumber(site.longitude)},
+        {"magnetic_variation", JsonNumber(site.magneticVariation)},
+    };
+    nlohmann::ordered_json satellites = nlohmann::ordered_json::array();
+    for (const TableRow& row : rows) {
+        satellites.push_back({
+            {"name", std::string(row.entry.name)},
+            {"orbit_longitude", JsonNumber(row.entry.orbitLongitude)},
+            {"elevation", JsonNumber(row.angles.elevation)},
+            {"azimuth", JsonNumber(row.angles.azimuth)},
+            {"skew", JsonNumber(row.skew)},
+        });
+    }
+    table["satellites"] = std::move(satellites);
+    // A name that is not UTF-8 gets U+FFFD for each bad byte rather than
+    // making the output unreadable.
+    return table.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace vorn

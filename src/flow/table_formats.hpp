@@ -1,0 +1,45 @@
+#pragma once
+// The table of one site as text for scripts: the screen's heading and rows,
+// CSV or JSON. Pure: rows in, text out.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/catalogue.hpp"
+#include "engine/site.hpp"
+
+namespace vorn {
+
+struct TableRow {
+    CatalogueEntry entry;
+    LookAngles angles;
+    float skew = 0.0f;  // LnbSkew, degrees
+};
+
+// The 21 rows in catalogue order. Ends the run through FailRun on the
+// engine's arithmetic faults, as the dialogue's table does.
+std::vector<TableRow> ComputeTable(const Site& site);
+
+// The screen's heading and rows as a redirected run writes them, with LF line
+// ends in place of CR LF.
+std::string TextTable(const Site& site, std::span<const TableRow> rows);
+
+// A header line, then one line per satellite: name, orbit_longitude,
+// elevation, azimuth, skew. LF line ends.
+std::string CsvTable(std::span<const TableRow> rows);
+
+// One object: "site" (name, latitude, longitude, magnetic_variation) and
+// "satellites", an array of objects with the fields of the CSV, as numbers.
+std::string JsonTable(const Site& site, std::span<const TableRow> rows);
+
+// A value with two decimals, rounded as the screen's fields round it (halves
+// away from zero), with no field width and no overflow mark: 0.125 gives 0.13.
+std::string TwoDecimals(float value);
+
+// A CSV field: as it stands, or in double quotes, with each double quote
+// doubled, when it holds a comma, a double quote, CR or LF (RFC 4180).
+std::string CsvField(std::string_view text);
+
+}  // namespace vorn

@@ -1,0 +1,106 @@
+#include "flow/table_run.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <variant>
+
+#include "flow/run_program.hpp"
+#include "flow/site_options.hpp"
+#include "flow/table_formats.hpp"
+#include "report/printer_channel.hpp"
+#include "run/failure_report.hpp"
+
+namespace vorn {
+namespace {
+
+// A standard stream that was closed gets /dev/null in its place, so that the
+// printer, opened later, cannot take its number and receive the table or a
+// failure report.
+void FillClosedStandardStreams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        const int null = open("/dev/null", O_RDWR);
+        if (null != -1 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+int ReportFailure(const RunEnding& ending) {
+    const std::string report = FailureReportText(ending) + "\n";
+    WriteAll(STDERR_FILENO, report);
+    return static_cast<int>(ending.code);
+}
+
+std::string Formatted(TableFormat format, const Site& site, const std::vector<TableRow>& rows) {
+    switch (format) {
+        case TableFormat::Csv: return CsvTable(rows);
+        case TableFormat::Json: return JsonTable(site, rows);
+        case TableFormat::Text: break;
+    }
+    return TextTable(site, rows);
+}
+
+// The printed report, then the close, which reports a command that failed or
+// hung when the printing itself went well.
+int Print(const Site& site, PrinterCharset charset) {
+    PrinterChannel printer;
+    printer.UseCharset(charset);
+    try {
+        PrintReport(printer, site);
+    } catch (const RunEnding& ending) {
+        ClosePrinter(printer);
+        return ReportFailure(ending);
+    }
+    const auto closeWhere = SourceLocation::current();
+    const FailureCode closed = ClosePrinter(printer);
+    if (closed == FailureCode::Normal) return 0;
+    return ReportFailure(RunEnding{EndingKind::Failure, closed, LocationOf(closeWhere)});
+}
+
+}  // namespace
+
+int RunTable(const TableOptions& options, PrinterCharset charset) {
+    FillClosedStandardStreams();
+    std::string table;
+    Site site;
+    try {
+        auto read = ReadSiteOptions(options);
+        if (const auto* error = std::get_if<SiteOptionError>(&read)) {
+            return ReportUsageError(error->text);
+        }
+        site = std::get<Site>(std::move(read));
+        // Every row first: a failure leaves standard output empty.
+        table = Formatted(options.format, site, ComputeTable(site));
+    } catch (const RunEnding& ending) {
+        return ReportFailure(ending);
+    }
+    if (!WriteAll(STDOUT_FILENO, table)) {
+        std::string message = "vorn: write error: ";
+        message += std::strerror(errno);
+        message += "\n";
+        WriteAll(STDERR_FILENO, message);
+        return 1;
+    }
+    return options.print ? Print(site, charset) : 0;
+}
+
+}  // namespace vorn

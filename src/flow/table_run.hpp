@@ -1,0 +1,17 @@
+#pragma once
+// A run from the command line: the site from the options, the table on
+// standard output, and the printed report on --print. No dialogue, no screen,
+// no terminal mode is touched.
+
+#include "report/printer_charset.hpp"
+#include "run/command_line.hpp"
+
+namespace vorn {
+
+// Gives the exit status: 0; 2 for a missing or malformed value (named on
+// standard error); the failure code of an arithmetic or printer failure,
+// whose one-line report goes to standard error; 1 when standard output
+// cannot be written.
+int RunTable(const TableOptions& options, PrinterCharset charset);
+
+}  // namespace vorn

@@ -1,0 +1,118 @@
+#include "flow/table_formats.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "report/fields.hpp"
+#include "support/pittsburgh.hpp"
+#include "support/run_vorn.hpp"
+
+namespace vorn {
+namespace {
+
+// The screen's field with its blanks and its overflow mark taken away.
+std::string ScreenDigits(float value) {
+    std::string field = FormatNumberField(value, 7, 2);
+    field.erase(0, field.find_first_not_of(" %"));
+    return field;
+}
+
+TEST(TableFormatsTest, TwoDecimalsRoundAsTheScreenDoes) {
+    const struct {
+        float value;
+        const char* expected;
+    } cases[] = {
+        {0.5f, "0.50"},     {-0.5f, "-0.50"},   {0.0f, "0.00"},       {-0.0f, "0.00"},
+        {0.125f, "0.13"},   {-0.125f, "-0.13"}, {2.675f, "2.67"},     {9.995f, "9.99"},
+        {0.995f, "1.00"},   {-0.001f, "-0.00"}, {-0.006f, "-0.01"},   {999.996f, "1000.00"},
+        {180.125f, "180.13"}, {-100.0f, "-100.00"}, {1234567.0f, "1234567.00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TwoDecimals(c.value), c.expected) << c.value;
+
+    // Every value a table can show, halves and near-halves most of all.
+    std::mt19937 random(14);
+    std::uniform_real_distribution<float> angle(-400.0f, 400.0f);
+    std::uniform_int_distribution<int> eighths(-3200, 3200);
+    for (int i = 0; i < 20000; ++i) {
+        const float value = i % 2 ? angle(random) : static_cast<float>(eighths(random)) / 8.0f;
+        const float near = std::nextafter(value, i % 4 < 2 ? 1e9f : -1e9f);
+        for (const float v : {value, near}) {
+            ASSERT_EQ(TwoDecimals(v), ScreenDigits(v)) << v;
+        }
+    }
+}
+
+TEST(TableFormatsTest, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"SBS-4", "SBS-4"},
+        {"SATCOM (RCA) K2", "SATCOM (RCA) K2"},
+        {"", ""},
+        {"Lima, Peru", "\"Lima, Peru\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\rhere", "\"cr\rhere\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvField(c.text), c.expected) << c.text;
+}
+
+TEST(TableFormatsTest, CsvAndJsonCarryTheSameRows) {
+    const Site site = Pittsburgh();
+    const std::vector<TableRow> rows = ComputeTable(site);
+    ASSERT_EQ(rows.size(), 21u);
+
+    const std::string csv = CsvTable(rows);
+    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "name,orbit_longitude,elevation,azimuth,skew\n");
+    EXPECT_NE(csv.find("\nSBS-4,77.00,43.07,182.01,-3.39\n"), std::string::npos) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);
+    EXPECT_EQ(csv.find('%'), std::string::npos);
+    EXPECT_EQ(csv.find('\r'), std::string::npos);
+
+    const auto json = nlohmann::json::parse(JsonTable(site, rows));
+    EXPECT_EQ(json["site"]["name"], "Pittsburgh");
+    EXPECT_EQ(json["site"]["latitude"], 40.5);
+    EXPECT_EQ(json["site"]["longitude"], 79.92);
+    EXPECT_EQ(json["site"]["magnetic_variation"], 6.5);
+    ASSERT_EQ(json["satellites"].size(), 21u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& satellite = json["satellites"][i];
+        SCOPED_TRACE(rows[i].entry.name);
+        EXPECT_EQ(satellite["name"], std::string(rows[i].entry.name));
+        EXPECT_EQ(satellite["orbit_longitude"], std::stod(TwoDecimals(rows[i].entry.orbitLongitude)));
+        EXPECT_EQ(satellite["elevation"], std::stod(TwoDecimals(rows[i].angles.elevation)));
+        EXPECT_EQ(satellite["azimuth"], std::stod(TwoDecimals(rows[i].angles.azimuth)));
+        EXPECT_EQ(satellite["skew"], std::stod(TwoDecimals(rows[i].skew)));
+        EXPECT_EQ(satellite.size(), 5u);
+    }
+}
+
+TEST(TableFormatsTest, JsonKeepsANameThatIsNotUtf8Readable) {
+    Site site = Pittsburgh();
+    site.city = "Montr\x82" "al \"Q\"";
+    const auto json = nlohmann::json::parse(JsonTable(site, ComputeTable(site)));
+    EXPECT_EQ(json["site"]["name"], "Montr\xEF\xBF\xBD" "al \"Q\"");
+}
+
+TEST(TableFormatsTest, TextIsTheRedirectedScreenWithPlainLineEnds) {
+    // The screen transcript of the Pittsburgh dialogue, from the heading to
+    // the last row.
+    std::string screen = test::ReadFile(std::string(VORN_TEST_DATA) + "/pittsburgh.screen");
+    const std::size_t first = screen.find("      Calculations for the Location of Geosynchronous KU Satellite over");
+    const std::size_t end = screen.find("Would you like a printout");
+    ASSERT_NE(first, std::string::npos);
+    std::string expected;
+    for (const char c : screen.substr(first, end - first)) {
+        if (c != '\r') expected += c;
+    }
+    const Site site = Pittsburgh();
+    EXPECT_EQ(TextTable(site, ComputeTable(site)), expected);
+}
+
+}  // namespace
+}  // namespace vorn

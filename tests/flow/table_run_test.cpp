@@ -1,0 +1,227 @@
+// Runs of the built program with the site given as options, against the
+// dialogue's runs for the same answers.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_vorn.hpp"
+
+namespace vorn {
+namespace {
+
+using test::ReadFile;
+using test::RunVorn;
+using test::TempPath;
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t next; (next = text.find(end, at)) != std::string::npos; at = next + end.size()) {
+        lines.push_back(text.substr(at, next - at));
+    }
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& text, char separator = ' ') {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; std::getline(in, word, separator);) {
+        if (!word.empty() || separator != ' ') words.push_back(word);
+    }
+    return words;
+}
+
+std::vector<std::string> SiteArguments(const std::string& city, const std::string& latitude,
+                                       const std::string& longitude, const std::string& variation) {
+    return {"--site", city, "--latitude=" + latitude, "--longitude", longitude,
+            "--variation=" + variation};
+}
+
+// One number as a script or a person might type it: the same value in the
+// dialogue and on the command line either way.
+std::string Spelled(int value, int how) {
+    const std::string digits = std::to_string(value);
+    switch (how % 4) {
+        case 0: return digits;
+        case 1: return " " + digits + " ";
+        case 2: return digits + "!";
+        default: return digits + "E0";
+    }
+}
+
+// Digit for digit: the transcript's rows, read back from the dialogue's
+// redirected screen, and the CSV's rows give the same elevation and azimuth
+// text for 200 random North-American sites, the variation's sign and the
+// number spellings varied; the text format is the transcript's heading and
+// rows themselves.
+TEST(TableRunTest, CommandLineTableEqualsTheDialoguesForRandomSites) {
+    std::mt19937 random(200);
+    std::uniform_int_distribution<int> latitudeDegrees(15, 70), longitudeDegrees(52, 168),
+        minutes(0, 59), tenths(-250, 250), spelling(0, 3);
+    for (int i = 0; i < 200; ++i) {
+        // One draw per statement, so every compiler draws the same sites.
+        const int latitudeDegree = latitudeDegrees(random), latitudeMinute = minutes(random);
+        const int longitudeDegree = longitudeDegrees(random), longitudeMinute = minutes(random);
+        const int variation = tenths(random);
+        std::string latitude = Spelled(latitudeDegree, spelling(random));
+        latitude += ",";
+        latitude += Spelled(latitudeMinute, spelling(random));
+        std::string longitude = Spelled(longitudeDegree, spelling(random));
+        longitude += ",";
+        longitude += Spelled(longitudeMinute, spelling(random));
+        std::string spelledVariation = variation < 0 ? "-" : "";
+        spelledVariation += std::to_string(std::abs(variation) / 10);
+        spelledVariation += ".";
+        spelledVariation += std::to_string(std::abs(variation) % 10);
+        const std::string city = "Site " + std::to_string(i);
+        SCOPED_TRACE(latitude + " / " + longitude + " / " + spelledVariation);
+
+        const auto dialogue = RunVorn(city + "\n" + latitude + "\n" + longitude + "\n" +
+                                      spelledVariation + "\nn\n");
+        ASSERT_EQ(dialogue.exitStatus, 0) << dialogue.out;
+        const std::size_t heading = dialogue.out.find("      Calculations for the Location of Geosynchronous KU Satellite over");
+        const std::size_t question = dialogue.out.find("Would you like a printout");
+        ASSERT_NE(heading, std::string::npos);
+        const std::vector<std::string> screenLines =
+            Lines(dialogue.out.substr(heading, question - heading), "\r\n");
+        ASSERT_EQ(screenLines.size(), 31u);
+
+        auto arguments = SiteArguments(city, latitude, longitude, spelledVariation);
+        arguments.insert(arguments.end(), {"--format", "csv"});
+        const auto csv = RunVorn("", {}, arguments);
+        ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+        EXPECT_EQ(csv.err, "");
+        const std::vector<std::string> csvLines = Lines(csv.out, "\n");
+        ASSERT_EQ(csvLines.size(), 22u);
+        for (int row = 0; row < 21; ++row) {
+            const std::vector<std::string> shown = Words(screenLines[10 + row].substr(20));
+            const std::vector<std::string> fields = Words(csvLines[1 + row], ',');
+            ASSERT_EQ(shown.size(), 3u) << screenLines[10 + row];
+            ASSERT_EQ(fields.size(), 5u) << csvLines[1 + row];
+            EXPECT_EQ(screenLines[10 + row].substr(0, 20).find(fields[0]), 0u);
+            EXPECT_EQ(fields[2], shown[1]) << "elevation, row " << row;
+            EXPECT_EQ(fields[3], shown[2]) << "azimuth, row " << row;
+        }
+
+        if (i % 20 == 0) {
+            const auto text = RunVorn("", {}, SiteArguments(city, latitude, longitude, spelledVariation));
+            std::string expected;
+            for (const std::string& line : screenLines) expected += line + "\n";
+            EXPECT_EQ(text.out, expected);
+            EXPECT_EQ(text.exitStatus, 0);
+        }
+    }
+}
+
+TEST(TableRunTest, PrintSendsTheDialoguesReport) {
+    const std::string printer = TempPath("table.prn");
+    unlink(printer.c_str());
+    auto arguments = SiteArguments("Pittsburgh", "40,30", "79,55", "6.5");
+    arguments.insert(arguments.end(), {"--print", "--format=json"});
+    const auto run = RunVorn("", {{"VORN_PRINTER", printer}}, arguments);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_THAT(run.out, testing::StartsWith("{"));
+    EXPECT_EQ(ReadFile(printer), ReadFile(std::string(VORN_TEST_DATA) + "/pittsburgh.prn"));
+    unlink(printer.c_str());
+
+    // Without --print nothing is printed.
+    const auto quiet = RunVorn("", {{"VORN_PRINTER", printer}}, SiteArguments("P", "40,30", "79,55", "6.5"));
+    EXPECT_EQ(quiet.exitStatus, 0);
+    EXPECT_NE(access(printer.c_str(), F_OK), 0);
+}
+
+// A failure's one-line report goes to standard error, and the exit status
+// is its code. Where the statement is the same as in the dialogue (the
+// engine, the printer), so is the report.
+TEST(TableRunTest, FailuresReportOnStandardErrorWithTheirCode) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string dialogueInput;  // the same failure in the dialogue, or empty
+        std::string printer;
+        int status;
+        std::string message;
+        bool tableWritten;
+    } cases[] = {
+        {"latitude 0", SiteArguments("X", "0,0", "79,55", "0"), "x\n0,0\n79,55\n0\n", "", 11,
+         "Division by zero", false},
+        {"on the equator under a slot", SiteArguments("X", "0,0", "69,0", "0"), "x\n0,0\n69,0\n0\n",
+         "", 11, "Division by zero", false},
+        {"huge longitude", SiteArguments("X", "40,0", "2E11,0", "0"), "x\n40,0\n2E11,0\n0\n", "", 5,
+         "Illegal function call", false},
+        {"longitude beyond float", SiteArguments("X", "40,0", "3.4E+38,3E+38", "0"), "", "", 6,
+         "Overflow", false},
+        {"out of paper", SiteArguments("X", "40,30", "79,55", "6.5"), "x\n40,30\n79,55\n6.5\ny\n",
+         "/dev/full", 27, "Out of paper", true},
+        {"no printer", SiteArguments("X", "40,30", "79,55", "6.5"), "x\n40,30\n79,55\n6.5\ny\n",
+         "/nonexistent-vorn-dir/printer", 68, "Device unavailable", true},
+        {"failing command", SiteArguments("X", "40,30", "79,55", "6.5"), "", "|cat >/dev/null; false",
+         57, "Device I/O error", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<std::string, std::string>> env;
+        auto arguments = c.arguments;
+        if (!c.printer.empty()) {
+            env.emplace_back("VORN_PRINTER", c.printer);
+            arguments.push_back("--print");
+        }
+        const auto run = RunVorn("", env, arguments);
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_THAT(run.err, testing::MatchesRegex(c.message +
+                                                   " in module VORN     at address [0-9A-F]{4}:[0-9A-F]{4}\n"));
+        EXPECT_EQ(run.out.find("ASC 1") != std::string::npos, c.tableWritten) << run.out;
+        if (!c.tableWritten) {
+            EXPECT_EQ(run.out, "");
+        }
+        if (!c.dialogueInput.empty()) {
+            const auto dialogue = RunVorn(c.dialogueInput, env);
+            EXPECT_EQ(dialogue.exitStatus, c.status);
+            EXPECT_THAT(dialogue.out, testing::EndsWith("\r\n" + run.err.substr(0, run.err.size() - 1) + "\r\n"));
+        }
+    }
+}
+
+TEST(TableRunTest, AMissingOrMalformedValueIsNamedWithStatus2) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string named;
+    } cases[] = {
+        {{"--latitude", "40,30", "--longitude", "79,55", "--variation", "6.5"}, "'--site'"},
+        {{"--site", "x", "--longitude", "79,55", "--variation", "6.5"}, "'--latitude'"},
+        {{"--site", "x", "--latitude", "40,30", "--variation", "6.5", "--format", "csv"}, "'--longitude'"},
+        {{"--site", "x", "--latitude", "40,30", "--longitude", "79,55", "--print"}, "'--variation'"},
+        {SiteArguments("x", "40", "79,55", "6.5"), "'40' for '--latitude'"},
+        {SiteArguments("x", "40,30", "79 55", "6.5"), "'79 55' for '--longitude'"},
+        {SiteArguments("x", "40,30", "79,55", "6,5"), "'6,5' for '--variation'"},
+        {SiteArguments("x", "40,30", "79,55", "1E39"), "'1E39' for '--variation': Overflow"},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunVorn("", {}, c.arguments);
+        EXPECT_EQ(run.exitStatus, 2) << c.named;
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, testing::HasSubstr(c.named));
+        EXPECT_THAT(run.err, testing::StartsWith("vorn: "));
+        EXPECT_THAT(run.err, testing::EndsWith("\nTry 'vorn --help' for more information.\n"));
+    }
+}
+
+// The report of a failed sum names its statement by file and line, so the
+// dialogue's reports depend on where the two sums stand in ask_site.cpp.
+TEST(TableRunTest, TheDialoguesConversionReportsStayWhereTheyWere) {
+    const auto longitude = RunVorn("x\n40,0\n3.4E+38,3E+38\n");
+    EXPECT_THAT(longitude.out, testing::EndsWith("Overflow in module VORN     at address 01A0:0031\r\n"));
+    const auto latitude = RunVorn("x\n3.4E+38,3E+38\n79,55\n");
+    EXPECT_THAT(latitude.out, testing::EndsWith("Overflow in module VORN     at address 01A0:0034\r\n"));
+}
+
+}  // namespace
+}  // namespace vorn
