@@ -241,7 +241,7 @@ TEST(TextScreenTest, ScrolledRowsAreKeptOnlyWhenAsked) {
         TextScreen s = SetUpScreen();
         s.keepScrolledRows = keep;
         for (int line = 1; line <= 26; ++line) {
-            WriteText(s, "L" + std::to_string(line));
+            WriteText(s, std::string("L").append(std::to_string(line)));
             NewLine(s);
         }
         ASSERT_EQ(s.scrolledRows.size(), keep ? 3u : 0u);

@@ -110,7 +110,7 @@ TEST_F(PrinterChannelTest, MarginAndControlCharacters) {
              TabToColumn(p, 7);
              p.PutChar('|');
          },
-         "\f" + Blanks(6) + "|"},
+         std::string("\f").append(Blanks(6)).append("|")},
         {"a backspace steps back",
          [](PrinterChannel& p) {
              PrintText(p, "ab\b");
