@@ -89,7 +89,7 @@ TEST_F(PrinterChannelTest, MarginAndControlCharacters) {
              TabToColumn(p, 7);
              p.PutChar('|');
          },
-         "\f" + Blanks(6) + "|"},
+         std::string("\f") + Blanks(6) + "|"},
         {"a backspace steps back",
          [](PrinterChannel& p) {
              PrintText(p, "ab\b");
