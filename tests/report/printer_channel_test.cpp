@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "report/fields.hpp"
 #include "report/report_blocks.hpp"
+#include "printer_test_support.hpp"
 
 namespace vorn {
 namespace {
@@ -28,32 +30,9 @@ namespace fs = std::filesystem;
 
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadFile(const fs::path& path) { return ReadWholeFile(path); }
 
-// The failure code that ends the run inside `print`, Normal when none does.
-FailureCode FailureOf(const std::function<void()>& print) {
-    try {
-        print();
-    } catch (const RunEnding& ending) {
-        return ending.code;
-    }
-    return FailureCode::Normal;
-}
-
-class PrinterChannelTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vorn-printer-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
-};
+using PrinterChannelTest = PrinterFolderTest;
 
 TEST_F(PrinterChannelTest, ReportIsAppendedToAFileByteForByte) {
     const fs::path file = folder_ / "report.prn";
@@ -154,7 +133,9 @@ TEST_F(PrinterChannelTest, DestinationsThatFail) {
         {"/dev/full", FailureCode::OutOfPaper},  // every write fails with ENOSPC
         {(folder_ / "missing" / "report.prn").string(), FailureCode::DeviceUnavailable},
         {folder_.string(), FailureCode::DeviceUnavailable},  // a folder is no printer
+        {(folder_ / "fifo").string(), FailureCode::DeviceUnavailable},  // a FIFO nobody reads
     };
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
     for (const Case& c : cases) {
         PrinterChannel printer(c.destination);
         EXPECT_EQ(FailureOf([&] { printer.PutChar('A'); }), c.code) << c.destination;
@@ -245,6 +226,7 @@ TEST_F(PrinterChannelTest, CommandsAndHowTheyEnd) {
 }
 
 TEST_F(PrinterChannelTest, ReaderThatQuitsIsAFailureNotAKilledProcess) {
+    IgnoreSigpipe();
     {
         // Quits after the first byte: a later write meets EPIPE.
         PrinterChannel printer("|head -c 1 > /dev/null");
@@ -303,6 +285,8 @@ TEST(PrinterWriteFailureTest, SortsErrorsIntoFailureCodes) {
     };
     const Case cases[] = {
         {ENOSPC, std::nullopt, FailureCode::OutOfPaper},
+        {EFBIG, std::nullopt, FailureCode::OutOfPaper},  // the file size limit
+        {EDQUOT, std::nullopt, FailureCode::OutOfPaper},
         {ETIMEDOUT, std::nullopt, FailureCode::DeviceTimeout},
         {EAGAIN, std::nullopt, FailureCode::DeviceTimeout},
         {EPIPE, std::nullopt, FailureCode::DeviceIoError},

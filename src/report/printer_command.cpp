@@ -1,0 +1,267 @@
+#include "report/printer_command.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <utility>
+
+namespace vorn {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long a command asked to end (SIGTERM) has before it is made to.
+constexpr milliseconds kStopGrace{1000};
+
+enum class CommandState { Running, Ended, Lost };
+
+class CommandPrinter final : public PrinterDestination {
+public:
+    CommandPrinter(int pipe, pid_t pid, milliseconds patience, const PrinterWatch& watch);
+    ~CommandPrinter() override { Close(); }
+    CommandPrinter(const CommandPrinter&) = delete;
+    CommandPrinter& operator=(const CommandPrinter&) = delete;
+
+    void Send(unsigned char byte) override;
+    FailureCode Close() override;
+
+private:
+    CommandState Look();
+    bool HasExited() const;
+    void Sleep(Clock::time_point until) const;
+    CommandState WaitForEnd(Clock::time_point deadline);
+    FailureCode AwaitReader();
+    void Stop();
+    void Forget();
+
+    int pipe_;
+    pid_t pid_;
+    int pidfd_;  // readable once the command has ended; -1 on a kernel without pidfds
+    milliseconds patience_;
+    milliseconds look_;  // how often a reader's progress is looked at
+    const PrinterWatch& watch_;
+    bool writeFailed_ = false;
+    bool gaveUp_ = false;
+    bool gone_ = false;          // reaped, or reaped by someone else
+    std::optional<int> status_;  // once reaped here
+};
+
+CommandPrinter::CommandPrinter(int pipe, pid_t pid, milliseconds patience,
+                               const PrinterWatch& watch)
+    : pipe_(pipe),
+      pid_(pid),
+      pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))),
+      patience_(patience),
+      look_(LookInterval(patience)),
+      watch_(watch) {
+    if (watch_.commandGroup) {
+        watch_.commandGroup(pid_);
+    }
+}
+
+void CommandPrinter::Send(unsigned char byte) {
+    const int error = WriteWithPatience(pipe_, byte, patience_, FIONREAD);
+    if (error == 0) {
+        return;
+    }
+    writeFailed_ = true;
+    gaveUp_ = error == ETIMEDOUT;
+    FailRun(error < 0 ? FailureCode::DeviceUnavailable : PrinterWriteFailure(error, std::nullopt));
+}
+
+// Whether the command has ended, reaping it if it has. Lost: it cannot be
+// accounted for (someone else reaped it).
+CommandState CommandPrinter::Look() {
+    if (!gone_) {
+        int status = 0;
+        pid_t reaped = -1;
+        do {
+            reaped = ::waitpid(pid_, &status, WNOHANG);
+        } while (reaped < 0 && errno == EINTR);
+        if (reaped == 0) {
+            return CommandState::Running;
+        }
+        if (reaped == pid_) {
+            status_ = status;
+        }
+        gone_ = true;
+        Forget();
+    }
+    return status_ ? CommandState::Ended : CommandState::Lost;
+}
+
+// Ended, not yet reaped: its process group stays reserved meanwhile.
+bool CommandPrinter::HasExited() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+           info.si_pid != 0;
+}
+
+// Blocks until the command ends or `until`, costing nothing meanwhile.
+// Without a pidfd, wakes to look again.
+void CommandPrinter::Sleep(Clock::time_point until) const {
+    pollfd ended{pidfd_, POLLIN, 0};
+    if (pidfd_ < 0) {
+        until = std::min(until, Clock::now() + look_);
+    }
+    ::poll(&ended, pidfd_ >= 0 ? 1 : 0, MillisecondsUntil(until));
+}
+
+CommandState CommandPrinter::WaitForEnd(Clock::time_point deadline) {
+    for (;;) {
+        const CommandState state = Look();
+        if (state != CommandState::Running || Clock::now() >= deadline) {
+            return state;
+        }
+        Sleep(deadline);
+    }
+}
+
+// Waits until the command has taken every byte left in the pipe. Taking a
+// byte is progress; a pipe tells no one when it is read, so the amount
+// unread is looked at every look_. A command that ends with bytes unread
+// did not get the report.
+FailureCode CommandPrinter::AwaitReader() {
+    Clock::time_point deadline = Clock::now() + patience_;
+    int before = -1;
+    for (;;) {
+        const CommandState state = Look();  // first, so that an end comes with its last read
+        int unread = 0;
+        if (::ioctl(pipe_, FIONREAD, &unread) != 0 || unread == 0) {
+            return FailureCode::Normal;
+        }
+        if (state != CommandState::Running) {
+            return FailureCode::DeviceIoError;
+        }
+        const Clock::time_point now = Clock::now();
+        if (before >= 0 && unread < before) {
+            deadline = now + patience_;
+        }
+        before = unread;
+        if (now >= deadline) {
+            return FailureCode::DeviceTimeout;
+        }
+        Sleep(std::min(deadline, now + look_));
+    }
+}
+
+// The run has given up on the command: its whole group is asked to end, and
+// made to after the grace. The group is signalled before the command is
+// reaped, so that its number cannot have passed to another process.
+void CommandPrinter::Stop() {
+    if (gone_) {
+        return;
+    }
+    ::kill(-pid_, SIGTERM);
+    const Clock::time_point grace = Clock::now() + kStopGrace;
+    while (!HasExited() && Clock::now() < grace) {
+        Sleep(grace);
+    }
+    ::kill(-pid_, SIGKILL);
+    WaitForEnd(Clock::now() + kStopGrace);
+}
+
+void CommandPrinter::Forget() {
+    if (pidfd_ >= 0) {
+        ::close(std::exchange(pidfd_, -1));
+    }
+    if (watch_.commandGroup && pid_ >= 0) {
+        watch_.commandGroup(-1);
+    }
+    pid_ = -1;
+}
+
+FailureCode CommandPrinter::Close() {
+    if (pipe_ < 0) {
+        return FailureCode::Normal;
+    }
+    FailureCode result = writeFailed_ ? FailureCode::Normal : AwaitReader();
+    ::close(std::exchange(pipe_, -1));  // end of file for the command
+    if (result != FailureCode::DeviceTimeout && !gaveUp_) {
+        const CommandState state = WaitForEnd(Clock::now() + patience_);
+        if (state == CommandState::Running) {
+            result = FailureCode::DeviceTimeout;
+        } else if (state == CommandState::Lost || !WIFEXITED(*status_) ||
+                   WEXITSTATUS(*status_) != 0) {
+            result = FailureCode::DeviceIoError;
+        }
+    }
+    if (result == FailureCode::DeviceTimeout || gaveUp_) {
+        Stop();
+    }
+    Forget();  // not reaped even after SIGKILL: nothing more can be done
+    return result;
+}
+
+// The command gets the ordinary signal dispositions, not this program's, and
+// a process group of its own, so that it can be ended as a whole.
+void PrepareSpawn(posix_spawnattr_t& attributes) {
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        sigaddset(&defaults, signal);
+    }
+    sigset_t noMask;
+    sigemptyset(&noMask);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &noMask);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+}
+
+}  // namespace
+
+std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& command,
+                                                        milliseconds patience,
+                                                        const PrinterWatch& watch) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        FailRun(FailureCode::DeviceUnavailable);
+    }
+    // Non-blocking on this side only, so a command that stops reading cannot
+    // hold the run forever.
+    const int flags = ::fcntl(ends[1], F_GETFL);
+    if (flags < 0 || ::fcntl(ends[1], F_SETFL, flags | O_NONBLOCK) != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        FailRun(FailureCode::DeviceUnavailable);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    PrepareSpawn(attributes);
+
+    std::string shell = "sh";
+    std::string option = "-c";
+    std::string text = command;
+    char* arguments[] = {shell.data(), option.data(), text.data(), nullptr};
+    pid_t child = -1;
+    const int failed = ::posix_spawn(&child, "/bin/sh", &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ends[0]);
+    if (failed != 0) {
+        ::close(ends[1]);
+        FailRun(FailureCode::DeviceUnavailable);
+    }
+    return std::make_unique<CommandPrinter>(ends[1], child, patience, watch);
+}
+
+}  // namespace vorn
+

@@ -1,0 +1,26 @@
+#pragma once
+// A print command: run by /bin/sh in a process group of its own, with the
+// report on its standard input; its own output and messages are discarded.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "report/printer_destination.hpp"
+
+namespace vorn {
+
+// Starts the command and tells the watch its process group; ends the run
+// with DeviceUnavailable when it cannot be started.
+//
+// At the close the command must take what is left of the report and end,
+// each within the patience (every byte it takes starts the patience again).
+// A non-zero exit, a death by a signal, or bytes it left unread give
+// DeviceIoError. One that the run gives up on (DeviceTimeout) has its whole
+// group ended, SIGTERM first and SIGKILL after a short grace, and is reaped:
+// no process of the run outlives it.
+std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& command,
+                                                        std::chrono::milliseconds patience,
+                                                        const PrinterWatch& watch);
+
+}  // namespace vorn

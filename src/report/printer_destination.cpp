@@ -1,0 +1,115 @@
+#include "report/printer_destination.hpp"
+
+#include <linux/lp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace vorn {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long to pause before trying a driver again that reports room it does
+// not have (the lp driver has no poll of its own and is always "ready").
+constexpr int kRetryPauseMs = 20;
+
+}  // namespace
+
+int MillisecondsUntil(Clock::time_point deadline) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) {
+        return 0;
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return static_cast<int>(std::min<long long>(ms, INT_MAX));
+}
+
+std::chrono::milliseconds LookInterval(std::chrono::milliseconds patience) {
+    using std::chrono::milliseconds;
+    return std::clamp(patience / 10, milliseconds(10), milliseconds(1000));
+}
+
+namespace {
+
+// Bytes held for the printer, or -1 when the destination cannot tell.
+int Queued(int fd, unsigned long request) {
+    int count = 0;
+    return request != 0 && ::ioctl(fd, request, &count) == 0 ? count : -1;
+}
+
+}  // namespace
+
+int WriteWithPatience(int fd, unsigned char byte, std::chrono::milliseconds patience,
+                      unsigned long queued) {
+    std::optional<Clock::time_point> deadline;
+    int held = -1;
+    bool saidReady = false;
+    bool cannotTell = false;
+    for (;;) {
+        const ssize_t written = ::write(fd, &byte, 1);
+        if (written == 1) {
+            return 0;
+        }
+        if (written == 0) {
+            return -1;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN) {
+            return errno;
+        }
+        const int now = Queued(fd, queued);
+        if (!deadline || (now >= 0 && now < held)) {
+            deadline = Clock::now() + patience;  // a byte was taken just now
+        }
+        held = now;
+        int wait = MillisecondsUntil(*deadline);
+        if (wait == 0) {
+            return ETIMEDOUT;
+        }
+        if (held >= 0) {
+            wait = std::min(wait, static_cast<int>(LookInterval(patience).count()));
+        }
+        cannotTell = cannotTell || saidReady;
+        pollfd room{fd, POLLOUT, 0};
+        const int ready = cannotTell ? ::poll(nullptr, 0, std::min(wait, kRetryPauseMs))
+                                     : ::poll(&room, 1, wait);
+        saidReady = ready > 0;  // writable, or broken: the next write tells which
+    }
+}
+
+FailureCode PrinterWriteFailure(int errorNumber, std::optional<int> lineStatus) {
+    switch (errorNumber) {
+        case ENOSPC:
+        case EFBIG:  // the file size limit
+        case EDQUOT:
+            return FailureCode::OutOfPaper;
+        case ETIMEDOUT:
+        case EAGAIN:
+            return FailureCode::DeviceTimeout;
+        case EIO:
+            if (lineStatus) {
+                if (*lineStatus & LP_POUTPA) {
+                    return FailureCode::OutOfPaper;
+                }
+                if (!(*lineStatus & LP_PSELECD)) {
+                    return FailureCode::DeviceTimeout;
+                }
+                if (!(*lineStatus & LP_PERRORP)) {  // active low
+                    return FailureCode::DeviceFault;
+                }
+            }
+            return FailureCode::DeviceIoError;
+        default:
+            return FailureCode::DeviceIoError;
+    }
+}
+
+}  // namespace vorn
