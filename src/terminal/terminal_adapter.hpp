@@ -13,40 +13,15 @@
 // Nothing here throws. A write that fails (the terminal has gone) sets `lost`
 // and every later operation does nothing; the caller ends the run quietly.
 
-#include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/text_screen.hpp"
+#include "terminal/terminal_caps.hpp"
 
 namespace vorn {
-
-// Capability strings with their padding removed; nullopt where the terminal
-// lacks one. Parameterised ones are kept as templates (cup, csr) or resolved
-// at open for every value the adapter uses (colours, scroll region, shapes).
-struct TerminalCaps {
-    std::optional<std::string> cup, csr, ind, cr, cud1, el, clear, bel;
-    std::optional<std::string> civis, cnorm, sgr0, bold, blink;
-    std::optional<std::string> sc, rc;  // save and restore the cursor position
-    // Cursor shapes: normal (underline), insert (block or lower half), and
-    // the terminal's own shape back. Set where the terminal can change shape.
-    std::optional<std::string> shapeNormal, shapeInsert, shapeReset;
-    bool cnormResetsShape = false;  // the Linux console: cnorm selects its default shape
-    // Colour sequences by palette number: 16 foregrounds (on an 8-colour
-    // terminal 8-15 are the base colour, shown with bold) and 8 backgrounds.
-    // Empty when the terminal has no colours.
-    std::array<std::string, 16> foreground;
-    std::array<std::string, 8> background;
-    int colors = 0;
-    bool bce = false;   // erasing fills with the current background
-    bool am = false;    // auto margins
-    bool xenl = false;  // the wrap is deferred after the last column
-    int lines = 0;
-    int cols = 0;
-};
 
 struct TerminalAdapter {
     int fd = -1;  // -1: no terminal, every operation does nothing
@@ -107,6 +82,10 @@ void ReleaseTerminal(TerminalAdapter& adapter, TextScreen& screen);
 // send them with write(2) alone. The view is into the adapter: take it once
 // the adapter has its place for the run. Empty where nothing needs undoing.
 std::string_view EmergencyRestoreBytes(const TerminalAdapter& adapter);
+
+// The terminal's size by TIOCGWINSZ; false (rows and cols unchanged) where
+// it is not known.
+bool QueryTerminalSize(int fd, int& rows, int& cols);
 
 // After the program was stopped and continued, the terminal may show anything
 // (the shell has written on it): the next flush paints every cell again and
