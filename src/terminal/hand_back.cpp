@@ -4,15 +4,9 @@
 
 namespace vorn {
 
-std::string RestoreBytes(const TerminalAdapter& a, int rows, bool keepCursor) {
+std::string RestoreBytes(const TerminalAdapter& a) {
     std::string out;
     if (a.lineByLine) return out;
-    if (a.caps.csr && rows > 0) {
-        const bool keep = keepCursor && a.caps.sc && a.caps.rc;
-        if (keep) out += *a.caps.sc;
-        out += CapParam(*a.caps.csr, 0, rows - 1);
-        if (keep) out += *a.caps.rc;  // before sgr0, since it brings back colours too
-    }
     if (a.caps.sgr0) out += *a.caps.sgr0;
     if (a.caps.shapeReset) out += *a.caps.shapeReset;
     if (a.caps.cnorm) out += *a.caps.cnorm;
@@ -20,10 +14,12 @@ std::string RestoreBytes(const TerminalAdapter& a, int rows, bool keepCursor) {
 }
 
 std::string HandBackBytes(const TerminalAdapter& a, const TextScreen& s, int rows, int cols) {
-    std::string out = RestoreBytes(a, rows, false);
+    std::string out;
+    if (a.caps.csr && rows > 0) out += CapParam(*a.caps.csr, 0, rows - 1);
+    out += RestoreBytes(a);
     // Resetting the scroll region homes the cursor: put it back.
-    const int row = std::min(s.row, rows);
-    const int col = std::min({s.column, s.width, cols});
+    const int row = std::clamp(s.row - a.viewTop + 1, 1, rows);
+    const int col = std::clamp(std::min(s.column, s.width) - a.viewLeft + 1, 1, cols);
     out += CapParam(*a.caps.cup, row - 1, col - 1);
     return out;
 }

@@ -9,14 +9,14 @@
 
 namespace vorn {
 
-// What undoes the run's changes (scroll region for `rows` rows, colour,
-// cursor shape and visibility). keepCursor: for a signal handler, which
-// cannot know where the cursor is; resetting the scroll region homes it, so
-// it is saved and put back around. Empty on a line-by-line terminal.
-std::string RestoreBytes(const TerminalAdapter& adapter, int rows, bool keepCursor);
+// What undoes the run's changes: colour, cursor shape and visibility. Empty
+// on a line-by-line terminal. The same whatever the terminal's size, for a
+// signal handler to send as they are.
+std::string RestoreBytes(const TerminalAdapter& adapter);
 
-// The end of the hand-back on a terminal of rows x cols: the restore bytes,
-// then the cursor put back where the model's cursor stands.
+// The end of the hand-back on a terminal of rows x cols: the scroll region
+// reset to the whole screen (whatever set it), the restore bytes, then the
+// cursor put back where the model's cursor stands.
 std::string HandBackBytes(const TerminalAdapter& adapter, const TextScreen& screen, int rows,
                           int cols);
 

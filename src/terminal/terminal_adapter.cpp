@@ -50,6 +50,7 @@ void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack)
         PaintCells(a, s, out, handBack);
     }
     s.pendingScrolls = 0;
+    s.scrolledCells.clear();
     const int bells = std::min(s.pendingBells, kMaxBellsPerFlush);
     if (a.caps.bel)
         for (int i = 0; i < bells; ++i) out += *a.caps.bel;
@@ -60,6 +61,7 @@ void Discard(TextScreen& s) {
     s.pendingScrolls = 0;
     s.pendingBells = 0;
     s.scrolledRows.clear();
+    s.scrolledCells.clear();
 }
 
 }  // namespace
@@ -84,7 +86,7 @@ TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, boo
         a.liveRows = a.caps.lines;
         a.liveCols = a.caps.cols;
     }
-    a.emergency = RestoreBytes(a, a.liveRows > 0 ? a.liveRows : 25, true);
+    a.emergency = RestoreBytes(a);
     return a;
 }
 
@@ -97,6 +99,7 @@ TextScreen MakeScreenFor(const TerminalAdapter& a) {
     const ScreenMode mode = a.fd < 0 || a.colour ? ScreenMode::ColourText : ScreenMode::Monochrome;
     TextScreen s = MakeTextScreen(cols, rows, mode);
     s.keepScrolledRows = a.fd >= 0 && a.lineByLine;
+    s.keepScrolledCells = a.fd >= 0 && !a.lineByLine;
     return s;
 }
 

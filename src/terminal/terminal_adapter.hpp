@@ -2,9 +2,11 @@
 // Shows a TextScreen on a real terminal. The capabilities of the terminal are
 // read from terminfo once, at open; what the terminal shows is kept in a
 // shadow grid, so a flush sends only the cells that changed, and it sends them
-// in one write loop. The text window is the terminal's scroll region, so the
-// bottom row stays put while the window scrolls. No alternate screen: the
-// table stays visible after the run.
+// in one write loop. The text window scrolls as the terminal's scroll region,
+// so the bottom row stays put, and every row is painted before it scrolls off
+// the top, so the terminal's history holds the whole run; the region is set
+// only around those scrolls, never between two writes. No alternate screen:
+// the table stays visible after the run.
 //
 // Terminals that cannot address the cursor (dumb, unknown, no TERM) get the
 // text line by line. Terminals without colours, or a run with NO_COLOR set,
@@ -40,6 +42,10 @@ struct TerminalAdapter {
     int termAttr = -1;
     bool termCursorVisible = true;  // the shell left it visible
     int termShape = -1;             // a CursorShape, -1 unknown
+    // The model's row and column at the terminal's top left: 1, 1 unless
+    // the terminal is smaller than the screen and shows the part around the
+    // cursor.
+    int viewTop = 1, viewLeft = 1;
 
     // Line by line: the model row the terminal's current line shows, and
     // what has been sent on it.
@@ -64,8 +70,9 @@ TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 
 // Brings the terminal up to the model: the scrolls, the bells and the changed
 // cells, then the cursor as the model says. Consumes pendingScrolls and
-// pendingBells. The model's size stays fixed; a resized terminal is repainted
-// within the part of it that is still there.
+// pendingBells (and the scrolled rows kept for it). The model's size stays
+// fixed; a resized terminal is painted again, and one smaller than the
+// screen shows the part of it around the cursor.
 void FlushScreen(TerminalAdapter& adapter, TextScreen& screen);
 
 // Sends `screen.redirected` to `fd` (standard output, redirected) unchanged
@@ -77,9 +84,10 @@ bool FlushRedirected(TextScreen& screen, int fd);
 // normal shape and visible where the last output left it. One write.
 void ReleaseTerminal(TerminalAdapter& adapter, TextScreen& screen);
 
-// Bytes that undo what the run changed on the terminal (scroll region, colour,
-// cursor shape and visibility), prepared at open so that a signal handler can
-// send them with write(2) alone. The view is into the adapter: take it once
+// Bytes that undo what the run changed on the terminal (colour, cursor shape
+// and visibility), prepared at open so that a signal handler can send them
+// with write(2) alone. The terminal holds no scroll region between writes, so
+// they do not depend on its size. The view is into the adapter: take it once
 // the adapter has its place for the run. Empty where nothing needs undoing.
 std::string_view EmergencyRestoreBytes(const TerminalAdapter& adapter);
 

@@ -89,14 +89,14 @@ TerminalCaps ReadCaps(const char* termName) {
     caps.ind = StringCap("ind");
     caps.cr = StringCap("cr");
     caps.cud1 = StringCap("cud1");
+    caps.cuf = StringCap("cuf");
     caps.el = StringCap("el");
+    caps.ed = StringCap("ed");
     caps.clear = StringCap("clear");
     caps.bel = StringCap("bel");
     caps.civis = StringCap("civis");
     caps.cnorm = StringCap("cnorm");
     caps.sgr0 = StringCap("sgr0");
-    caps.sc = StringCap("sc");
-    caps.rc = StringCap("rc");
     caps.bold = StringCap("bold");
     caps.blink = StringCap("blink");
     caps.colors = NumberCap("colors");

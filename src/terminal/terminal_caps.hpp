@@ -11,9 +11,8 @@ namespace vorn {
 // lacks one. Parameterised ones are kept as templates (cup, csr) or resolved
 // at open for every value the adapter uses (colours, scroll region, shapes).
 struct TerminalCaps {
-    std::optional<std::string> cup, csr, ind, cr, cud1, el, clear, bel;
+    std::optional<std::string> cup, csr, ind, cr, cud1, cuf, el, ed, clear, bel;
     std::optional<std::string> civis, cnorm, sgr0, bold, blink;
-    std::optional<std::string> sc, rc;  // save and restore the cursor position
     // Cursor shapes: normal (underline), insert (block or lower half), and
     // the terminal's own shape back. Set where the terminal can change shape.
     std::optional<std::string> shapeNormal, shapeInsert, shapeReset;

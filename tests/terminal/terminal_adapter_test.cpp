@@ -65,8 +65,11 @@ TEST(TerminalAdapterTest, ColoursScrollRegionAndHandBack) {
         } else {
             EXPECT_FALSE(HasColour(all));
         }
+        // The region is set only around the scrolls, and reset within the
+        // same write: between writes the terminal holds none.
         EXPECT_TRUE(Has(scrolled, k.regionSet));
-        EXPECT_FALSE(Has(scrolled, k.regionReset));
+        EXPECT_GT(scrolled.rfind(k.regionReset), scrolled.rfind(k.regionSet));
+        EXPECT_NE(scrolled.rfind(k.regionReset), std::string::npos);
         EXPECT_TRUE(Has(end, k.regionReset));
         EXPECT_EQ(end.substr(end.size() - std::strlen(k.cursorShown)), k.cursorShown);
         EXPECT_FALSE(run.adapter.lost);
@@ -153,12 +156,16 @@ TEST(TerminalAdapterTest, LostTerminalEndsQuietly) {
 }
 
 TEST(TerminalAdapterTest, EmergencyBytesUndoTheRunsChanges) {
+    // The cursor stays where it is and takes the terminal's own shape (0),
+    // whatever the user's default is. No scroll region is held between
+    // writes, so nothing in them depends on the terminal's size.
+    const char* expected = "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h";
     Pty pty;
     const TerminalAdapter adapter = OpenTerminalAdapter(pty.slave, "xterm-256color", true, false);
-    // The cursor stays where it was (sc, rc around the region's reset) and
-    // takes the terminal's own shape (0), whatever the user's default is.
-    EXPECT_EQ(EmergencyRestoreBytes(adapter),
-              "\x1b" "7\x1b[1;25r\x1b" "8\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h");
+    EXPECT_EQ(EmergencyRestoreBytes(adapter), expected);
+    pty.Resize(40, 100);
+    const TerminalAdapter grown = OpenTerminalAdapter(pty.slave, "xterm-256color", true, false);
+    EXPECT_EQ(EmergencyRestoreBytes(grown), expected);
 }
 
 TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {
