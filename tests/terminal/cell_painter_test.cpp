@@ -124,6 +124,73 @@ TEST(TerminalAdapterTest, ResizeKeepsTheModelAndStaysInside) {
     EXPECT_TRUE(Has(back, "again")) << back;  // repainted once it fits again
 }
 
+// Rows written and scrolled away between two flushes are painted on the top
+// rows before they scroll off, so the terminal's history gets every one of
+// them, in order; the bottom row is left alone.
+TEST(TerminalAdapterTest, RowsThatScrollAwayAreSentBeforeTheyGo) {
+    for (const char* term : {"xterm-256color", "screen", "linux"}) {
+        SCOPED_TRACE(term);
+        TermRun run(term);
+        run.SetUp();
+        run.Ask("first ");
+        run.pty.Take();
+        HideCursor(run.screen);
+        for (int i = 0; i < 60; ++i) run.Line("line " + std::to_string(100 + i));
+        run.Ask("again ");
+        const std::string sent = run.pty.Take();
+        // The text without the cursor's hiding, which may come inside a row.
+        std::string bytes = sent;
+        const std::string& civis = *run.adapter.caps.civis;
+        for (std::size_t i; (i = bytes.find(civis)) != std::string::npos;) bytes.erase(i, civis.size());
+        std::size_t at = 0;
+        for (int i = 0; i < 60; ++i) {
+            const std::string line = "line " + std::to_string(100 + i);
+            const std::size_t found = bytes.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line;
+            EXPECT_EQ(bytes.find(line, found + 1), std::string::npos) << line << " sent twice";
+            at = found;
+        }
+        EXPECT_FALSE(Has(sent, "\x1b[25;"));  // the bottom row is not touched
+        EXPECT_EQ(sent.rfind("\x1b[1;25r") + 6, sent.rfind('r'));  // the region ends reset
+    }
+}
+
+// A terminal smaller than the screen shows the rows down to the cursor, and
+// the columns up to it; grown again, it shows the whole screen.
+TEST(TerminalAdapterTest, SmallerTerminalShowsThePartAroundTheCursor) {
+    TermRun run("xterm-256color");
+    run.SetUp();
+    for (int i = 1; i <= 23; ++i) run.Line("row " + std::to_string(i));
+    run.Ask("Would you like a printout ? ");
+    run.Key('x');
+    run.pty.Take();
+    run.pty.Resize(15, 60);
+    run.Key('y');
+    const std::string small = run.pty.Take();
+    EXPECT_TRUE(Has(small, "row 10")) << small;  // model row 10 on the top row
+    EXPECT_FALSE(Has(small, "row 9"));
+    EXPECT_TRUE(Has(small, "Would you like a printout ? xy"));
+    EXPECT_FALSE(Has(small, "\x1b[16;"));
+    EXPECT_TRUE(Has(small, "\x1b[?25h"));  // the cursor is shown where it stands
+
+    run.pty.Resize(25, 80);
+    run.Flush();
+    const std::string grown = run.pty.Take();
+    EXPECT_TRUE(Has(grown, "row 1\x1b[K"));
+    EXPECT_TRUE(Has(grown, "row 9"));
+    EXPECT_TRUE(Has(grown, "Would you like a printout ? xy"));
+
+    // A cursor beyond the terminal's last column: the columns up to it.
+    HideCursor(run.screen);
+    NewLine(run.screen);
+    run.Ask("What is the location to be used for these calculations ? ");
+    run.pty.Resize(15, 40);
+    for (char ch : std::string("Pittsburgh")) run.Key(ch);
+    const std::string narrow = run.pty.Take();
+    EXPECT_TRUE(Has(narrow, "calculations ? Pittsburgh")) << narrow;
+    EXPECT_FALSE(Has(narrow, ";41H"));
+}
+
 TEST(TerminalAdapterTest, StandardRunByteFigures) {
     for (const char* term : {"xterm-256color", "linux", "screen"}) {
         SCOPED_TRACE(term);
