@@ -45,6 +45,7 @@ struct Painter {
 
     // ---- scroll_painter.cpp
     void TakeSize();
+    void ClearOutside();
     void FollowCursor(bool resized);
     void ForgetWindow();
     void ScrollRegion(int count);

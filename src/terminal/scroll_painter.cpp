@@ -37,7 +37,20 @@ void Painter::TakeSize() {
     }
     if (a.liveRows <= 0) a.liveRows = s.height;
     if (a.liveCols <= 0) a.liveCols = s.width;
+    if (resized && a.liveRows > s.height) ClearOutside();
     FollowCursor(resized);
+}
+
+// What a grown terminal shows below the screen is left from before (some
+// terminals bring lines back from their history there): erased in the
+// terminal's own colours.
+void Painter::ClearOutside() {
+    if (!a.caps.ed) return;
+    if (a.caps.sgr0) out += *a.caps.sgr0;
+    a.termAttr = kUnknownCell;
+    out += CapParam(*a.caps.cup, s.height, 0);
+    out += *a.caps.ed;
+    a.termRow = a.termCol = 0;
 }
 
 // A terminal smaller than the screen shows the part around the cursor: after

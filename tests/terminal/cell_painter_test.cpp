@@ -189,6 +189,13 @@ TEST(TerminalAdapterTest, SmallerTerminalShowsThePartAroundTheCursor) {
     const std::string narrow = run.pty.Take();
     EXPECT_TRUE(Has(narrow, "calculations ? Pittsburgh")) << narrow;
     EXPECT_FALSE(Has(narrow, ";41H"));
+
+    // Larger than the screen: all of it again, and below it nothing left over.
+    run.pty.Resize(40, 100);
+    run.Flush();
+    const std::string large = run.pty.Take();
+    EXPECT_TRUE(Has(large, "\x1b[26;1H\x1b[J")) << large;
+    EXPECT_TRUE(Has(large, "row 2\x1b[K"));  // the top row, one scroll later
 }
 
 TEST(TerminalAdapterTest, StandardRunByteFigures) {
