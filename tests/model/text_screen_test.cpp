@@ -285,7 +285,8 @@ TEST(TextScreenTest, ScrolledCellsKeepTheirColoursNewestLast) {
     s.keepScrolledCells = true;
     for (int line = 1; line <= 26; ++line) {
         SetColours(s, line == 2 ? 15 : 12, 1, 0);
-        WriteText(s, "L" + std::to_string(line));
+        WriteText(s, "L");
+        WriteText(s, std::to_string(line));
         NewLine(s);
     }
     ASSERT_EQ(s.scrolledCells.size(), 3u * 80);
@@ -296,7 +297,8 @@ TEST(TextScreenTest, ScrolledCellsKeepTheirColoursNewestLast) {
 
     // Only the newest few thousand rows are kept, the newest last.
     for (int line = 27; line <= 9000; ++line) {
-        WriteText(s, "L" + std::to_string(line));
+        WriteText(s, "L");
+        WriteText(s, std::to_string(line));
         NewLine(s);
     }
     const std::size_t rows = s.scrolledCells.size() / 80;
