@@ -8,6 +8,7 @@ namespace vorn {
 namespace {
 
 constexpr unsigned char kDefaultAttribute = 0x07;
+constexpr std::size_t kKeptCellRows = 2048;  // more than a terminal's usual history
 
 int TextWindowRows(const TextScreen& s) { return s.height - 1; }
 
@@ -19,6 +20,14 @@ void ScrollWindow(TextScreen& s) {
     const int rows = TextWindowRows(s);
     if (s.keepScrolledRows) s.scrolledRows.push_back(RowText(s, 1));
     auto first = s.cells.begin();
+    if (s.keepScrolledCells) {
+        const std::size_t width = static_cast<std::size_t>(s.width);
+        if (s.scrolledCells.size() >= 2 * kKeptCellRows * width) {
+            s.scrolledCells.erase(s.scrolledCells.begin(),
+                                  s.scrolledCells.begin() + kKeptCellRows * width);
+        }
+        s.scrolledCells.insert(s.scrolledCells.end(), first, first + s.width);
+    }
     std::copy(first + s.width, first + rows * s.width, first);
     BlankRow(s, rows, s.colours.attribute);
     ++s.pendingScrolls;
@@ -49,6 +58,7 @@ void EnsureStarted(TextScreen& s) { s.started = true; }
 void DropUnshownRows(TextScreen& s) {
     s.pendingScrolls = 0;
     s.scrolledRows.clear();
+    s.scrolledCells.clear();
     ++s.clears;
 }
 

@@ -65,6 +65,14 @@ struct TextScreen {
     // clear drops them, as it drops everything else not yet shown.
     bool keepScrolledRows = false;
     std::vector<std::string> scrolledRows;
+
+    // A terminal that keeps a history gets every row painted before it
+    // scrolls off the top, so while keepScrolledCells is set the rows that
+    // scrolled away since the adapter last looked are kept here as well:
+    // their cells with the attributes, `width` cells a row, oldest first.
+    // Only the newest few thousand are kept; a clear drops them all.
+    bool keepScrolledCells = false;
+    std::vector<Cell> scrolledCells;
 };
 
 // A screen as found at the start of a run, the cursor within the text window.

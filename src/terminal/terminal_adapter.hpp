@@ -2,9 +2,11 @@
 // Shows a TextScreen on a real terminal. The capabilities of the terminal are
 // read from terminfo once, at open; what the terminal shows is kept in a
 // shadow grid, so a flush sends only the cells that changed, and it sends them
-// in one write loop. The text window is the terminal's scroll region, so the
-// bottom row stays put while the window scrolls. No alternate screen: the
-// table stays visible after the run.
+// in one write loop. The text window scrolls as the terminal's scroll region,
+// so the bottom row stays put, and every row is painted before it scrolls off
+// the top, so the terminal's history holds the whole run; the region is set
+// only around those scrolls, never between two writes. No alternate screen:
+// the table stays visible after the run.
 //
 // Terminals that cannot address the cursor (dumb, unknown, no TERM) get the
 // text line by line. Terminals without colours, or a run with NO_COLOR set,
@@ -13,40 +15,15 @@
 // Nothing here throws. A write that fails (the terminal has gone) sets `lost`
 // and every later operation does nothing; the caller ends the run quietly.
 
-#include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/text_screen.hpp"
+#include "terminal/terminal_caps.hpp"
 
 namespace vorn {
-
-// Capability strings with their padding removed; nullopt where the terminal
-// lacks one. Parameterised ones are kept as templates (cup, csr) or resolved
-// at open for every value the adapter uses (colours, scroll region, shapes).
-struct TerminalCaps {
-    std::optional<std::string> cup, csr, ind, cr, cud1, el, clear, bel;
-    std::optional<std::string> civis, cnorm, sgr0, bold, blink;
-    std::optional<std::string> sc, rc;  // save and restore the cursor position
-    // Cursor shapes: normal (underline), insert (block or lower half), and
-    // the terminal's own shape back. Set where the terminal can change shape.
-    std::optional<std::string> shapeNormal, shapeInsert, shapeReset;
-    bool cnormResetsShape = false;  // the Linux console: cnorm selects its default shape
-    // Colour sequences by palette number: 16 foregrounds (on an 8-colour
-    // terminal 8-15 are the base colour, shown with bold) and 8 backgrounds.
-    // Empty when the terminal has no colours.
-    std::array<std::string, 16> foreground;
-    std::array<std::string, 8> background;
-    int colors = 0;
-    bool bce = false;   // erasing fills with the current background
-    bool am = false;    // auto margins
-    bool xenl = false;  // the wrap is deferred after the last column
-    int lines = 0;
-    int cols = 0;
-};
 
 struct TerminalAdapter {
     int fd = -1;  // -1: no terminal, every operation does nothing
@@ -65,6 +42,10 @@ struct TerminalAdapter {
     int termAttr = -1;
     bool termCursorVisible = true;  // the shell left it visible
     int termShape = -1;             // a CursorShape, -1 unknown
+    // The model's row and column at the terminal's top left: 1, 1 unless
+    // the terminal is smaller than the screen and shows the part around the
+    // cursor.
+    int viewTop = 1, viewLeft = 1;
 
     // Line by line: the model row the terminal's current line shows, and
     // what has been sent on it.
@@ -89,8 +70,9 @@ TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 
 // Brings the terminal up to the model: the scrolls, the bells and the changed
 // cells, then the cursor as the model says. Consumes pendingScrolls and
-// pendingBells. The model's size stays fixed; a resized terminal is repainted
-// within the part of it that is still there.
+// pendingBells (and the scrolled rows kept for it). The model's size stays
+// fixed; a resized terminal is painted again, and one smaller than the
+// screen shows the part of it around the cursor.
 void FlushScreen(TerminalAdapter& adapter, TextScreen& screen);
 
 // Sends `screen.redirected` to `fd` (standard output, redirected) and clears
@@ -103,11 +85,16 @@ bool FlushRedirected(TextScreen& screen, int fd, bool utf8 = false);
 // normal shape and visible where the last output left it. One write.
 void ReleaseTerminal(TerminalAdapter& adapter, TextScreen& screen);
 
-// Bytes that undo what the run changed on the terminal (scroll region, colour,
-// cursor shape and visibility), prepared at open so that a signal handler can
-// send them with write(2) alone. The view is into the adapter: take it once
+// Bytes that undo what the run changed on the terminal (colour, cursor shape
+// and visibility), prepared at open so that a signal handler can send them
+// with write(2) alone. The terminal holds no scroll region between writes, so
+// they do not depend on its size. The view is into the adapter: take it once
 // the adapter has its place for the run. Empty where nothing needs undoing.
 std::string_view EmergencyRestoreBytes(const TerminalAdapter& adapter);
+
+// The terminal's size by TIOCGWINSZ; false (rows and cols unchanged) where
+// it is not known.
+bool QueryTerminalSize(int fd, int& rows, int& cols);
 
 // After the program was stopped and continued, the terminal may show anything
 // (the shell has written on it): the next flush paints every cell again and

@@ -9,6 +9,7 @@ Python standard library only.
 """
 
 import decimal
+import fcntl
 import math
 import os
 import random
@@ -993,6 +994,143 @@ class AltFormsTest(Bounded):
             self.assertEqual(screen.text(6), LOCATION + "Pitt*Break*")
             run.press_until_end()
             self.assertEnded(run, 130)
+
+
+# ---------------------------------------------------------------------------------------------
+# The terminal's history and its size: what scrolls away stays readable, a resize keeps the
+# answer in view, and no scroll region is left behind, whatever ends the run
+
+REDO = "Redo from start"
+
+
+def with_redo(lines):
+    """The transcript of a run whose first latitude answer, "4o,30", is refused once."""
+    at = next(i for i, (t, _) in enumerate(lines) if t == LAT_PROMPT + "40,30")
+    return lines[:at] + [(LAT_PROMPT + "4o,30", BRIGHT_WHITE), ("", None), (REDO, BRIGHT_WHITE)] \
+        + lines[at:]
+
+
+def resize_settled(run, width, height):
+    """Resizes the pane and waits until its terminal device has the new size too (tmux passes
+    it on a moment later), so that the program's next look at the size sees it."""
+    run.resize(width, height)
+
+    def settled():
+        fd = os.open(run.display("#{pane_tty}"), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            rows, cols = struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, bytes(8)))[:2]
+        finally:
+            os.close(fd)
+        return (cols, rows) == (width, height)
+    run.until(settled, f"the terminal to be {width}x{height}")
+
+
+@needs_tmux
+class ScrollbackAndResizeTest(Bounded):
+
+    def history(self, run):
+        """Every line of the pane, its history first, as cells with their colours."""
+        out = run.tmux("capture-pane", "-p", "-e", "-S", "-", "-t", "e2e")
+        out = out[:-1] if out.endswith("\n") else out
+        return Screen(parse_capture(out, run.width, out.count("\n") + 1), (1, 1))
+
+    def assertHistory(self, run, expected):
+        """The pane's history and screen: the expected lines, each exactly once, in their
+        colours on blue, then the cursor row and the bottom row, both blank."""
+        pane = self.history(run)
+        texts = pane.texts()
+        self.assertEqual(texts, [t.rstrip() for t, _ in expected] + ["", ""], pane.dump())
+        for r, (text, fg) in enumerate(expected, 1):
+            cells = [c for c in pane.cells[r - 1] if c.ch.strip()]
+            self.assertTrue(all(c.fg == fg and c.bg == BLUE for c in cells),
+                            f"line {r} {text!r}: {cells[:3]}, expected fg {fg} on blue")
+
+    def test_history_holds_the_whole_run(self):
+        for term in ["xterm-256color", "screen-256color", "linux"]:
+            for redo in [False, True]:
+                with self.subTest(term=term, redo=redo), TmuxRun(term) as run:
+                    if redo:
+                        run.answer(LOCATION, "Pittsburgh")
+                        run.answer(LAT_PROMPT, "4o,30")
+                        run.wait_text(REDO)
+                        for prompt, text in zip([LAT_PROMPT, LON_PROMPT, MV_PROMPT, PRINTOUT],
+                                                PITTSBURGH[1:]):
+                            run.answer(prompt, text)
+                    else:
+                        run.dialogue()
+                    self.assertEnded(run, 0)
+                    self.assertHistory(run, with_redo(transcript()) if redo else transcript())
+
+    def test_resize_at_the_printout_question(self):
+        with TmuxRun() as run:
+            run.dialogue(PITTSBURGH[:4])
+            run.shows_line(PRINTOUT)
+            run.type("x")
+            run.shows_line(PRINTOUT + "x")
+            self.assertEqual(run.display("#{cursor_y}"), "23")
+            resize_settled(run, 60, 15)
+            run.shows_line(PRINTOUT + "x")
+            # a key on the small pane: the part of the screen down to the cursor, last table row
+            # and question included, with the cursor where the typing goes on
+            run.keys("Left")
+            row = run.wait_screen(lambda s: s.cursor == (29, 15) and s.text(15) == PRINTOUT + "x",
+                                  "the question on the last row, the cursor on the x").cursor[1]
+            self.assertEqual(run.screen().text(row - 1), transcript()[-2][0].rstrip())
+            run.keys("Right")
+            run.shows_line(PRINTOUT + "x")
+            resize_settled(run, 80, 25)
+            run.shows_line(PRINTOUT + "x")
+            run.keys("Enter")
+            self.assertEnded(run, 0)
+            expected = final_screen(25)
+            expected[22] = (PRINTOUT + "x", LIGHT_RED)
+            screen = run.view()
+            self.assertScreen(screen, expected)
+            self.assertEqual(screen.cursor, (1, 24))
+
+    def test_resize_at_the_closing_prompt(self):
+        for sizes in [[(60, 15), (80, 25)], [(60, 15)]]:
+            with self.subTest(sizes=sizes), TmuxRun() as run:
+                run.dialogue(["Pittsburgh", "0,0", "79,55", "6.5"])
+                run.wait_text(ANY_KEY)
+                report = re.compile(REPORT_RE.format("Division by zero"))
+
+                def in_view(s):
+                    row = s.find(ANY_KEY)
+                    return row > 2 and report.fullmatch(s.text(row - 2))
+                for width, height in sizes:
+                    resize_settled(run, width, height)
+                    run.wait_screen(in_view, f"the failure report in view at {width}x{height}")
+                run.press_until_end()
+                self.assertEnded(run, 11)
+                run.wait_screen(in_view, "the failure report in view after the run")
+
+    def test_signal_after_the_terminal_grew(self):
+        """The scroll region the shell gets back is the whole of the grown terminal."""
+        for signo in [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]:
+            with self.subTest(signal=signo.name), TmuxRun() as run:
+                run.dialogue(PITTSBURGH[:4])  # the table has scrolled the window
+                run.shows_line(PRINTOUT)
+                resize_settled(run, 100, 40)
+                os.kill(run.program_pid(), signo)
+                self.assertEnded(run, 128 + signo)
+
+    def test_uncatchable_stop_and_kill_leave_no_scroll_region(self):
+        with TmuxRun() as run:
+            run.dialogue(PITTSBURGH[:4])
+            run.shows_line(PRINTOUT)
+            pid = run.program_pid()
+            os.kill(pid, signal.SIGSTOP)
+            self.assertEqual(run.display("#{scroll_region_upper} #{scroll_region_lower}"), "0 24")
+            os.kill(pid, signal.SIGCONT)
+            run.answer(PRINTOUT, "n")
+            self.assertEnded(run, 0)
+        with TmuxRun() as run:
+            run.dialogue(PITTSBURGH[:4])
+            run.shows_line(PRINTOUT)
+            os.kill(run.program_pid(), signal.SIGKILL)
+            self.assertEqual(run.result()[0], 128 + signal.SIGKILL)
+            self.assertEqual(run.display("#{scroll_region_upper} #{scroll_region_lower}"), "0 24")
 
 
 if __name__ == "__main__":

@@ -256,6 +256,36 @@ TEST(TextScreenTest, ScrolledRowsAreKeptOnlyWhenAsked) {
     }
 }
 
+TEST(TextScreenTest, ScrolledCellsKeepTheirColoursNewestLast) {
+    TextScreen s = SetUpScreen();
+    EXPECT_TRUE(s.scrolledCells.empty());
+    s.keepScrolledCells = true;
+    for (int line = 1; line <= 26; ++line) {
+        SetColours(s, line == 2 ? 15 : 12, 1, 0);
+        WriteText(s, "L");
+        WriteText(s, std::to_string(line));
+        NewLine(s);
+    }
+    ASSERT_EQ(s.scrolledCells.size(), 3u * 80);
+    EXPECT_EQ(s.scrolledCells[80], (Cell{'L', kWhiteOnBlue}));
+    EXPECT_EQ(s.scrolledCells[81], (Cell{'2', kWhiteOnBlue}));
+    EXPECT_EQ(s.scrolledCells[160 + 1], (Cell{'3', kRedOnBlue}));
+    EXPECT_EQ(s.scrolledCells[160 + 79].attr, kRedOnBlue);
+
+    // Only the newest few thousand rows are kept, the newest last.
+    for (int line = 27; line <= 9000; ++line) {
+        WriteText(s, "L");
+        WriteText(s, std::to_string(line));
+        NewLine(s);
+    }
+    const std::size_t rows = s.scrolledCells.size() / 80;
+    EXPECT_LE(rows, 4096u);
+    EXPECT_GE(rows, 2048u);
+    EXPECT_EQ(s.scrolledCells[(rows - 1) * 80 + 4], (Cell{'7', kRedOnBlue}));  // "L8977"
+    ClearScreen(s);
+    EXPECT_TRUE(s.scrolledCells.empty());
+}
+
 TEST(TextScreenTest, ScreenSinkIsTheCursorColumnAndTheWidth) {
     TextScreen s = SetUpScreen();
     ScreenSink sink(s);

@@ -1,0 +1,208 @@
+#include "terminal/cell_painter.hpp"
+
+#include <algorithm>
+
+#include "terminal/painter.hpp"
+#include "terminal/terminal_glyphs.hpp"
+
+namespace vorn {
+namespace {
+
+constexpr int kBackground = 0xF0;  // the bits of an attribute that a blank shows
+
+bool IsBlank(int packed) { return packed != kUnknownCell && (packed & 0xFF) == ' '; }
+
+}  // namespace
+
+int& Painter::Shadow(int row, int col) {
+    return a.shadow[static_cast<std::size_t>((row - 1) * s.width + (col - 1))];
+}
+
+// The attribute a cell shows with: everything alike without colours, and no
+// blink where the terminal cannot blink.
+int Painter::Shown(unsigned char attr) const {
+    if (!a.colour) return 0x07;
+    return a.caps.blink ? attr : (attr & 0x7F);
+}
+
+int Painter::Packed(const Cell& cell) const { return cell.ch | (Shown(cell.attr) << 8); }
+
+// Whether a terminal cell looks like `cell`: the same character in the same
+// colours, or a blank on the same background, whatever its foreground.
+bool Painter::Shows(int shadow, const Cell& cell) const {
+    if (shadow == Packed(cell)) return true;
+    return cell.ch == ' ' && IsBlank(shadow) &&
+           ((shadow >> 8) & kBackground) == (Shown(cell.attr) & kBackground);
+}
+
+// Erasing fills with the current background only on bce terminals, or
+// without colours, where the default background is the one wanted.
+bool Painter::CanErase() const { return !a.colour || a.caps.bce; }
+
+int Painter::ViewRows() const { return std::min(s.height, a.liveRows); }
+int Painter::ViewCols() const { return std::min(s.width, a.liveCols); }
+bool Painter::Fits() const { return a.liveRows >= s.height && a.liveCols >= s.width; }
+
+// The cursor is hidden before it would be seen jumping or travelling. A run
+// written where a shown cursor already stands (the echo of typing) moves it
+// just as the typed text does, and is sent with it shown.
+void Painter::HideCursor() {
+    if (a.termCursorVisible && a.caps.civis) {
+        out += *a.caps.civis;
+        a.termCursorVisible = false;
+    }
+}
+
+void Painter::SetAttr(int attr) {
+    if (attr == a.termAttr) return;
+    const TerminalCaps& c = a.caps;
+    if (!a.colour) {
+        if (c.sgr0) out += *c.sgr0;
+        a.termAttr = attr;
+        return;
+    }
+    const int from = a.termAttr;
+    const bool sixteen = c.colors >= 16;
+    auto bold = [&](int x) { return !sixteen && (x & 0x08) != 0; };
+    auto blink = [](int x) { return (x & 0x80) != 0; };
+    const bool reset =
+        from == kUnknownCell || (bold(from) && !bold(attr)) || (blink(from) && !blink(attr));
+    if (reset && c.sgr0) out += *c.sgr0;
+    if (bold(attr) && (reset || !bold(from)) && c.bold) out += *c.bold;
+    if (blink(attr) && (reset || !blink(from)) && c.blink) out += *c.blink;
+    const auto& fg = c.foreground[static_cast<std::size_t>(attr & 0x0F)];
+    const auto& bg = c.background[static_cast<std::size_t>((attr >> 4) & 0x07)];
+    if (reset || fg != c.foreground[static_cast<std::size_t>(from & 0x0F)]) out += fg;
+    if (reset || bg != c.background[static_cast<std::size_t>((from >> 4) & 0x07)]) out += bg;
+    a.termAttr = attr;
+}
+
+// For blanks and erasing only the background counts: the current colours do
+// when their background is the one wanted.
+void Painter::SetBackground(int attr) {
+    if (a.termAttr != kUnknownCell && (a.termAttr & kBackground) == (attr & kBackground)) return;
+    SetAttr(attr);
+}
+
+// Known cells from the cursor up to `col` that look the same when sent again
+// in the current colours: their characters, in `run`.
+bool Painter::Resend(int row, int col, std::string& run) {
+    for (int x = a.termCol; x < col; ++x) {
+        const int cell = Shadow(row, x);
+        const int ch = cell & 0xFF;
+        if (cell == kUnknownCell || ch < 32 || ch > 126) return false;
+        const bool same = (cell >> 8) == a.termAttr ||
+                          (ch == ' ' && ((cell >> 8) & kBackground) == (a.termAttr & kBackground));
+        if (!same) return false;
+        run.push_back(static_cast<char>(ch));
+    }
+    return true;
+}
+
+// The shortest of: the known cells sent again, a move to the right, CR with
+// a line feed or two, an absolute move.
+void Painter::MoveTo(int row, int col) {
+    if (a.termRow == row && a.termCol == col) return;
+    HideCursor();
+    const TerminalCaps& c = a.caps;
+    std::string best = CapParam(*c.cup, row - a.viewTop, col - a.viewLeft);
+    const bool ahead = a.termRow == row && a.termCol > 0 && col > a.termCol;
+    std::string run;
+    const bool resend = ahead && col - a.termCol <= static_cast<int>(best.size()) &&
+                        a.termAttr != kUnknownCell && Resend(row, col, run);
+    if (ahead && c.cuf) {
+        const std::string right = CapParam(*c.cuf, col - a.termCol);
+        if (!right.empty() && right.size() < best.size()) best = right;
+    }
+    // Column 1 a row or two further down, inside the text window (a line
+    // feed on the window's last row scrolls it where a region is set).
+    if (col == a.viewLeft && c.cr && a.termRow > 0 && row >= a.termRow && row - a.termRow <= 2 &&
+        (row == a.termRow || (c.cud1 && row < s.height))) {
+        std::string down = *c.cr;
+        for (int r = a.termRow; r < row; ++r) down += *c.cud1;
+        if (down.size() <= best.size()) best = down;
+    }
+    if (resend && run.size() <= best.size()) {
+        for (int x = a.termCol; x < col; ++x)
+            Shadow(row, x) = (Shadow(row, x) & 0xFF) | (a.termAttr << 8);
+        best = run;
+    }
+    out += best;
+    a.termRow = row;
+    a.termCol = col;
+}
+
+void Painter::Put(int row, int col, const Cell& cell) {
+    MoveTo(row, col);
+    if (cell.ch == ' ') {
+        SetBackground(Shown(cell.attr));
+    } else {
+        SetAttr(Shown(cell.attr));
+    }
+    AppendGlyph(a.utf8, cell.ch, out);
+    Shadow(row, col) = cell.ch | (a.termAttr << 8);
+    // After the last column the terminal's wrap is pending: move absolutely.
+    a.termCol = col >= LastCol() ? 0 : col + 1;
+}
+
+// One row of cells (the model's or one that scrolled away) onto row `row`.
+void Painter::PaintRow(int row, const Cell* cells) {
+    const int first = a.viewLeft, cols = LastCol();
+    auto cell = [&](int c) -> const Cell& { return cells[c - 1]; };
+    // A blank tail on one background, much of it changed: one erase.
+    const int tailBg = Shown(cell(cols).attr) & kBackground;
+    auto blankTail = [&](const Cell& x) {
+        return x.ch == ' ' && (Shown(x.attr) & kBackground) == tailBg;
+    };
+    int tail = cols + 1;
+    while (tail > first && blankTail(cell(tail - 1))) --tail;
+    int changedInTail = 0;
+    for (int c = tail; c <= cols; ++c) changedInTail += !Shows(Shadow(row, c), cell(cols));
+    const bool erase = CanErase() && a.caps.el && changedInTail > 6;
+    const int last = erase ? tail - 1 : cols;
+    // A terminal that wraps at once would scroll on the bottom-right cell.
+    const bool skipCorner = a.caps.am && !a.caps.xenl && row - a.viewTop + 1 == a.liveRows &&
+                            cols - first + 1 == a.liveCols;
+    for (int c = first; c <= last; ++c) {
+        if (skipCorner && c == cols) break;
+        if (!Shows(Shadow(row, c), cell(c))) Put(row, c, cell(c));
+    }
+    if (erase) {
+        MoveTo(row, tail);
+        SetBackground(Shown(cell(cols).attr));
+        out += *a.caps.el;
+        for (int c = tail; c <= cols; ++c) Shadow(row, c) = ' ' | (a.termAttr << 8);
+    }
+}
+
+void Painter::ShowCursor() {
+    const int row = s.row;
+    const int col = std::min(s.column, s.width);
+    if (!s.cursorVisible || row < a.viewTop || row > LastRow() || col < a.viewLeft ||
+        col > LastCol())
+        return HideCursor();
+    MoveTo(row, col);
+    const TerminalCaps& c = a.caps;
+    if (!a.termCursorVisible && c.cnorm) {
+        out += *c.cnorm;
+        a.termCursorVisible = true;
+        if (c.cnormResetsShape) a.termShape = kUnknownCell;
+    }
+    const int shape = static_cast<int>(s.cursorShape);
+    const auto& seq = s.cursorShape == CursorShape::Insert ? c.shapeInsert : c.shapeNormal;
+    if (a.termShape != shape && seq) {
+        out += *seq;
+        a.termShape = shape;
+    }
+}
+
+void PaintCells(TerminalAdapter& adapter, const TextScreen& screen, std::string& out,
+                bool handBack) {
+    Painter{adapter, screen, out, handBack}.Run();
+}
+
+void ForgetShadow(TerminalAdapter& a) {
+    std::fill(a.shadow.begin(), a.shadow.end(), kUnknownCell);
+}
+
+}  // namespace vorn

@@ -1,0 +1,23 @@
+#pragma once
+// The bytes that give the terminal back: at the end of a run, and from a
+// signal handler, which can do nothing but write them.
+
+#include <string>
+
+#include "model/text_screen.hpp"
+#include "terminal/terminal_adapter.hpp"
+
+namespace vorn {
+
+// What undoes the run's changes: colour, cursor shape and visibility. Empty
+// on a line-by-line terminal. The same whatever the terminal's size, for a
+// signal handler to send as they are.
+std::string RestoreBytes(const TerminalAdapter& adapter);
+
+// The end of the hand-back on a terminal of rows x cols: the scroll region
+// reset to the whole screen (whatever set it), the restore bytes, then the
+// cursor put back where the model's cursor stands.
+std::string HandBackBytes(const TerminalAdapter& adapter, const TextScreen& screen, int rows,
+                          int cols);
+
+}  // namespace vorn

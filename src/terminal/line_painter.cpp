@@ -1,0 +1,78 @@
+#include "terminal/line_painter.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "terminal/terminal_glyphs.hpp"
+
+namespace vorn {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// Brings the current terminal line to `target` with the cursor after
+// `cursor` characters, using nothing but CR and rewriting.
+void UpdateLine(TerminalAdapter& a, const std::string& target, std::size_t cursor,
+                std::string& out) {
+    if (target == a.lineText && cursor == a.lineCol) return;
+    std::size_t at;
+    if (a.lineCol == a.lineText.size() && target.compare(0, a.lineText.size(), a.lineText) == 0) {
+        AppendGlyphs(a.utf8, std::string_view(target).substr(a.lineText.size()), out);
+        at = target.size();
+    } else {
+        out += '\r';
+        AppendGlyphs(a.utf8, target, out);
+        if (a.lineText.size() > target.size()) out.append(a.lineText.size() - target.size(), ' ');
+        at = std::max(target.size(), a.lineText.size());
+    }
+    if (cursor < at) {
+        out += '\r';
+        AppendGlyphs(a.utf8, std::string_view(target).substr(0, cursor), out);
+    }
+    a.lineText = target;
+    a.lineCol = cursor;
+}
+
+void EndLine(TerminalAdapter& a, std::string& out) {
+    out += "\r\n";
+    a.lineText.clear();
+    a.lineCol = 0;
+}
+
+}  // namespace
+
+void PaintLines(TerminalAdapter& a, TextScreen& s, std::string& out) {
+    if (s.clears != a.lastClears) {
+        if (!a.lineText.empty()) EndLine(a, out);
+        a.lineRow = 1;
+        a.lastClears = s.clears;
+    }
+    const int kept = static_cast<int>(s.scrolledRows.size());
+    auto rowText = [&](int r) {
+        return r <= 0 ? s.scrolledRows[static_cast<std::size_t>(kept - 1 + r)] : RowText(s, r);
+    };
+    int row = std::max(a.lineRow - kept, 1 - kept);
+    const int current = std::clamp(s.row, 1, s.height);
+    if (current < row) {
+        // The cursor went back above the line being written: start afresh.
+        EndLine(a, out);
+        row = current;
+    }
+    for (; row < current; ++row) {
+        const std::string text(Trimmed(rowText(row)));
+        UpdateLine(a, text, text.size(), out);
+        EndLine(a, out);
+    }
+    const std::string full = RowText(s, current);
+    const std::size_t cursor = static_cast<std::size_t>(std::min(s.column, s.width + 1) - 1);
+    const std::string target = full.substr(0, std::max(Trimmed(full).size(), cursor));
+    UpdateLine(a, target, cursor, out);
+    a.lineRow = current;
+    s.scrolledRows.clear();
+    s.pendingScrolls = 0;
+}
+
+}  // namespace vorn
