@@ -8,9 +8,7 @@ Every wait polls the pane against a deadline and fails with the screen it saw.
 Python standard library only.
 """
 
-import decimal
 import fcntl
-import math
 import os
 import random
 import re
@@ -37,81 +35,19 @@ WAIT = 10.0  # seconds: the bound of every single wait
 
 BLUE, LIGHT_RED, BRIGHT_WHITE = 1, 12, 15
 
-TITLE = "Calculations for the Location of Geosynchronous KU Satellites over"
-HEADING = "Calculations for the Location of Geosynchronous KU Satellite over"
-LOCATION = "What is the location to be used for these calculations ? "
-LAT_PROMPT = "(note that Pittsburgh is 40,30)     "
-LON_PROMPT = "(note that Pittsburgh is 79,55)     "
-MV_PROMPT = "What is the Magnetic Variation (note that Pittsburgh is 6.5) "
-PRINTOUT = "Would you like a printout ? "
-COLUMNS = "Satellite...........Sat Loc....Elev....Azimuth.....Polarity"
-ANY_KEY = "Hit any key to return to system"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "oracle"))
+from vorn_oracle import (  # noqa: E402
+    ANY_KEY, CATALOGUE, COLUMNS, HEADING, LAT_PROMPT, LOCATION, LON_PROMPT, MV_PROMPT, PITTSBURGH,
+    PRINTOUT, TITLE, f32, number_field, screen_lines, site, table_rows)
+
 REPORT_RE = r"{} in module VORN     at address [0-9A-F]{{4}}:[0-9A-F]{{4}}"
-
-CATALOGUE = [
-    (69, "SPACENET 2"), (77, "SBS-4"), (81, "SATCOM (RCA) K2"), (85, "SATCOM (RCA) K1"),
-    (87, "SPACENET 3"), (91, "GALAXY 7"), (93, "GSTAR 3"), (95, "SBS-3"), (97, "SBS-2"),
-    (99, "SBS-6"), (101, "SPACENET 4"), (103, "GSTAR 1"), (105, "GSTAR 4"), (107.3, "ANIK E2"),
-    (111.1, "ANIK E1"), (113.5, "MORELOS 1"), (114.9, "ANIK C3"), (116.8, "MORELOS 2"),
-    (123, "SBS-5"), (125, "GSTAR 2"), (128, "ASC 1"),
-]
-
-PITTSBURGH = ["Pittsburgh", "40,30", "79,55", "6.5", "n"]
-
-
-def f32(x):
-    """Rounds to the nearest 32-bit float, as every stored angle is."""
-    return struct.unpack("<f", struct.pack("<f", x))[0]
-
-
-def number_field(value, n, m):
-    """A value in a "###.##"-style field: n integer positions, m decimals."""
-    magnitude = decimal.Decimal(format(abs(value), ".16g")).quantize(
-        decimal.Decimal(1).scaleb(-m), rounding=decimal.ROUND_HALF_UP)
-    whole, decimals = f"{magnitude:.{m}f}".split(".")
-    sign = "-" if value < 0 else ""
-    if whole == "0":
-        whole = "0" if len(sign) < n else ""
-    if len(sign) + len(whole) > n:
-        return "%" + sign + whole + "." + decimals
-    return (sign + whole + "." + decimals).rjust(n + 1 + m)
-
-
-def table_rows(lat_deg, lat_min, lon_deg, lon_min, mv):
-    """The 21 table rows for a site, from the look-angle steps and the row layout."""
-    pi = 3.141592653589793
-    lon = f32(lon_deg + f32(lon_min / 60))
-    lat = f32(lat_deg + f32(lat_min / 60))
-    rows = []
-    for slot, name in CATALOGUE:
-        s = f32(slot)
-        x = f32(math.cos((s - lon) * pi / 180) * math.cos(lat * pi / 180))
-        b = f32(-math.atan(x / math.sqrt(-x * x + 1)) + f32(1.5708))
-        nadir = f32(math.atan(math.sin(b) / (6.616666666 - math.cos(b))))
-        nadir = f32(nadir * 180 / pi)
-        b = f32(b * 180 / pi)
-        elevation = f32(90 - nadir - b)
-        # no leading minus: a satellite west of the site (s > lon) stands west of south
-        a = f32(math.atan(math.tan((s - lon) * pi / 180) / math.sin(lat * pi / 180)))
-        a = f32(a * 180 / pi + 180)
-        azimuth = f32(a + f32(mv))
-        rows.append(name.ljust(20) + number_field(s, 3, 1) + " " * 5 + number_field(elevation, 3, 2)
-                    + " " * 4 + number_field(azimuth, 3, 2) + " " * 4)
-    return rows
 
 
 def transcript():
     """Every line the Pittsburgh run writes on the console, with its colour: 44 lines."""
-    lon = f32(79 + f32(55 / 60))
-    red = [" " * 6 + TITLE, " " * 32 + "North America", "", " " * 30 + "by Brindlewhistle", ""]
-    white = [LOCATION + "Pittsburgh", "", "What is the Latitude (Deg, Min)?", LAT_PROMPT + "40,30",
-             "What is the Longitude (Deg, Min)?", LON_PROMPT + "79,55", MV_PROMPT + "6.5",
-             " " * 6 + HEADING, " " * 32 + "North America", " " * 30 + "by Brindlewhistle", "",
-             " " * 9 + "for the city of   Pittsburgh", " " * 9 + "At a Latitude of   40.50",
-             " " * 9 + "At a Longitude of " + number_field(lon, 3, 2), COLUMNS, "-" * 59, ""]
-    white += table_rows(40, 30, 79, 55, 6.5)
-    return ([(t, LIGHT_RED) for t in red] + [(t, BRIGHT_WHITE) for t in white]
-            + [(PRINTOUT + "n", LIGHT_RED)])
+    lines = screen_lines("Pittsburgh", site(40, 30, 79, 55, 6.5), PITTSBURGH)
+    return ([(t, LIGHT_RED) for t in lines[:5]] + [(t, BRIGHT_WHITE) for t in lines[5:-1]]
+            + [(lines[-1], LIGHT_RED)])
 
 
 # ---------------------------------------------------------------------------------------------

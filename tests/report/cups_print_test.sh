@@ -1,41 +1,46 @@
 #!/usr/bin/env bash
-# Printing through a real spooler: a private cupsd on a loopback port, a raw
-# queue whose device is a capture backend of our own, and vorn printing to it
-# with VORN_PRINTER='|lp ...'. The bytes that reach the queue must be the
-# printed report, byte for byte. A queue that does not exist must end the run
-# with "Device I/O error" and exit status 57.
+# Printing through a real spooler: a private cupsd on a loopback port with two
+# queues whose device is a capture backend of our own, and vorn printing to
+# them with VORN_PRINTER='|lp ...'.
+# - A raw queue: the bytes that reach it must be the printed report, byte for
+#   byte.
+# - A converting queue (the generic PDF driver of cups-filters: CUPS's text
+#   filter texttopdf, then pdftopdf): the report, printed with the documented
+#   '-P 1', must come out as one page holding the report's text. Without it
+#   the line end after the form feed starts a second, blank page.
+# - A queue that does not exist must end the run with "Device I/O error" and
+#   exit status 57.
 #
 # Usage: cups_print_test.sh VORN [--harness-only]
 #   --harness-only checks the server set-up alone (the expected file sent
 #   through lp directly), without running vorn.
-# Needs root (cupsd runs its jobs as lp; packages are installed when missing).
+# Needs root (cupsd runs its jobs as lp) and the packages cups, cups-client,
+# cups-bsd, cups-filters and poppler-utils; skips without them.
 set -euo pipefail
 
 vorn=${1:?usage: cups_print_test.sh VORN [--harness-only]}
 harness_only=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/../data/pittsburgh.prn
-queue=vorntest
+raw_queue=vorntest
+pdf_queue=vornpdf
+pdf_driver=lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIP: $*"; exit 77; }
 
-# cupsd has to switch to the lp user, and packages may need installing.
-if ((EUID != 0)); then
-    echo "SKIP: the private CUPS server needs root"
-    exit 77
-fi
-
-# -- packages --------------------------------------------------------------
-missing=()
-for p in cups cups-client cups-bsd; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+# -- what the test needs ---------------------------------------------------
+((EUID == 0)) || skip "the private CUPS server needs root"
+[[ -x /usr/sbin/cupsd ]] || skip "no cupsd (package cups)"
+for tool in lp lpadmin lpstat pdfinfo pdftotext python3; do
+    command -v "$tool" >/dev/null || skip "no $tool (packages cups-client, cups-bsd, poppler-utils)"
 done
-if ((${#missing[@]})); then
-    echo "installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get -o DPkg::Lock::Timeout=120 update -q >/dev/null
-    apt-get -o DPkg::Lock::Timeout=120 install -y -q --no-install-recommends "${missing[@]}" >/dev/null
-fi
+for filter in texttopdf pdftopdf; do
+    [[ -x /usr/lib/cups/filter/$filter ]] || skip "no CUPS filter $filter (package cups-filters)"
+done
+[[ -r /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd ]] || skip "no generic PDF driver (package cups-filters)"
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' 2>/dev/null) ||
+    skip "no loopback interface"
 
 # -- a private server ------------------------------------------------------
 dir=$(mktemp -d /tmp/vorn-cups.XXXXXX)
@@ -49,25 +54,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 server=127.0.0.1:$port
-capture=$dir/capture.out
+captures=$dir/capture
 
-mkdir -p "$dir"/{spool/tmp,cache,log,state,run} "$dir"/bin/{daemon,filter,backend}
+mkdir -p "$dir"/{spool/tmp,cache,log,state,run} "$dir"/bin/{daemon,filter,backend} "$captures"
 for kind in daemon filter; do
     for f in /usr/lib/cups/"$kind"/*; do
         ln -s "$f" "$dir/bin/$kind/"
     done
 done
-# The built-in file: device delivered nothing here; this backend appends the
-# job as it comes (the job file, or standard input when there is none).
+# The built-in file: device delivered nothing here; this backend writes each
+# job as it comes (the job file, or standard input when there is none) to a
+# file named after the device, complete once it is there.
 cat >"$dir/bin/backend/capture" <<EOF
 #!/bin/sh
 if [ \$# -eq 0 ]; then
     echo 'direct capture "Unknown" "Capture"'
     exit 0
 fi
-if [ -n "\$6" ]; then cat "\$6" >>'$capture'; else cat >>'$capture'; fi
+out='$captures'/\${DEVICE_URI#capture:/}
+if [ -n "\$6" ]; then cat "\$6" >>"\$out.part"; else cat >>"\$out.part"; fi
+mv "\$out.part" "\$out"
 EOF
 chmod 755 "$dir/bin/backend/capture"
 
@@ -108,13 +115,12 @@ SystemGroup root
 Sandboxing Relaxed
 EOF
 chmod 755 "$dir"
-chown -R lp:lp "$dir"/{spool,cache,log,state,run}
-touch "$capture" && chown lp:lp "$capture"
+chown -R lp:lp "$dir"/{spool,cache,log,state,run} "$captures"
 
 /usr/sbin/cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
 cupsd_pid=$!
 
-show_log() { cat "$dir/log/error_log" 2>/dev/null >&2 || true; }
+show_log() { grep -v '^W' "$dir/log/error_log" 2>/dev/null >&2 || true; }
 
 deadline=$((SECONDS + 20))
 until lpstat -h "$server" -r 2>/dev/null | grep -q 'is running'; do
@@ -122,46 +128,102 @@ until lpstat -h "$server" -r 2>/dev/null | grep -q 'is running'; do
     ((SECONDS < deadline)) || { show_log; fail "cupsd did not answer on $server"; }
     sleep 0.2
 done
-# lpadmin warns that raw queues are deprecated; they still pass bytes as sent.
-lpadmin -h "$server" -p "$queue" -E -v capture:/x 2>/dev/null
+# lpadmin warns that raw queues and drivers are deprecated; both still work.
+lpadmin -h "$server" -p "$raw_queue" -E -v capture:/raw 2>/dev/null
+lpadmin -h "$server" -p "$pdf_queue" -E -v capture:/pdf -m "$pdf_driver" 2>/dev/null ||
+    { show_log; fail "no queue with the driver $pdf_driver"; }
 
-# Waits until the capture file holds as many bytes as the expected report
-# (or the deadline passes), then compares them.
-expect_capture() {
-    local what=$1 want
-    want=$(stat -c %s "$expected")
-    local until=$((SECONDS + 30))
-    while (($(stat -c %s "$capture") < want && SECONDS < until)); do
+# Waits until the queue's device has received a whole job; prints its path.
+wait_capture() {
+    local file=$captures/$1 until=$((SECONDS + 60))
+    until [[ -e $file ]]; do
+        ((SECONDS < until)) || { show_log; fail "no job reached the $1 queue's device"; }
         sleep 0.2
     done
+    echo "$file"
+}
+
+# Compares what reached the raw queue with the report.
+expect_raw() {
+    local what=$1 file
+    file=$(wait_capture raw)
     sleep 0.5  # anything after the report would arrive with it
-    if ! cmp "$expected" "$capture"; then
-        show_log
-        fail "$what: the bytes that reached the queue differ from the report"
-    fi
+    cmp "$expected" "$file" || { show_log; fail "$what: the bytes that reached the queue differ from the report"; }
+    rm -f "$file"
     echo "ok: $what"
 }
 
-# -- the harness itself: lp alone delivers the report unchanged ------------
-timeout 20 lp -h "$server" -d "$queue" -o raw "$expected" >/dev/null
-expect_capture "lp delivers a file unchanged"
+# Reads what reached the converting queue and checks that it is one page with
+# the report's text. texttopdf embeds its font without a map back to the
+# characters, so the extracted text holds glyph numbers in place of letters,
+# and a few of them (those that are control codes) come out as blanks: the
+# check is that every line of the report is there, in place, under one
+# consistent one-to-one renaming of the glyphs.
+expect_one_page() {
+    local what=$1 file problem
+    file=$(wait_capture pdf)
+    pdftotext -layout "$file" "$dir/job.txt"
+    problem=$(python3 - "$file" "$dir/job.txt" "$expected" 2>&1 <<'EOF'
+import subprocess, sys
+pdf, text, report = sys.argv[1:]
+info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
+pages = int(next(l.split()[1] for l in info.splitlines() if l.startswith("Pages:")))
+if pages != 1:
+    sys.exit(f"{pages} pages")
+got = [l.rstrip(" ") for l in open(text, encoding="utf-8").read().rstrip("\f\n").split("\n")]
+want = open(report, "rb").read().decode("ascii").split("\r\n")
+want = want[:want.index("\f")]
+if len(got) != len(want):
+    sys.exit(f"{len(got)} lines, the report has {len(want)}")
+forward, backward = {}, {}
+for number, (g, w) in enumerate(zip(got, want), 1):
+    ok = len(g) <= len(w)
+    for a, b in zip(g.ljust(len(w)), w):
+        if a != " " and (forward.setdefault(a, b) != b or backward.setdefault(b, a) != a):
+            ok = False
+    if not ok:
+        sys.exit(f"line {number}, {g!r}, is not the report's {w!r}")
+EOF
+) || { show_log; fail "$what: $problem"; }
+    rm -f "$file"
+    echo "ok: $what"
+}
+
+# -- the harness itself ----------------------------------------------------
+timeout 20 lp -h "$server" -d "$raw_queue" -o raw "$expected" >/dev/null
+expect_raw "lp delivers a file unchanged to the raw queue"
+timeout 20 lp -h "$server" -d "$pdf_queue" "$expected" >/dev/null
+file=$(wait_capture pdf)
+pages=$(pdfinfo "$file" | awk '/^Pages:/ { print $2 }')
+rm -f "$file"
+# The form feed ends the page and the line end after it starts another one.
+((pages == 2)) || fail "the converting queue printed the report on $pages pages, 2 expected without -P 1"
+echo "ok: the converting queue prints a blank second sheet without -P 1"
+timeout 20 lp -h "$server" -d "$pdf_queue" -P 1 "$expected" >/dev/null
+expect_one_page "lp -P 1 prints the report on one page"
 [[ $harness_only == --harness-only ]] && exit 0
-: >"$capture"
 
 # -- vorn prints through the spooler ---------------------------------------
 # setsid: no controlling terminal, so the run does not draw on the tester's.
+print_with() {
+    local status=0
+    printf 'Pittsburgh\r40,30\r79,55\r6.5\ry\r' |
+        VORN_PRINTER=$1 timeout 30 setsid -w "$vorn" >"$dir/screen.out" 2>"$dir/stderr.out" || status=$?
+    return "$status"
+}
 status=0
-printf 'Pittsburgh\r40,30\r79,55\r6.5\ry\r' |
-    VORN_PRINTER="|lp -h $server -d $queue -o raw" \
-        timeout 30 setsid -w "$vorn" >"$dir/screen.out" 2>"$dir/stderr.out" || status=$?
+print_with "|lp -h $server -d $raw_queue -o raw" || status=$?
 ((status == 0)) || { cat "$dir/screen.out" "$dir/stderr.out" >&2; fail "vorn exited with $status"; }
-expect_capture "vorn prints the report through lp"
+expect_raw "vorn prints the report through lp -o raw, byte for byte"
+
+status=0
+print_with "|lp -h $server -d $pdf_queue -P 1" || status=$?
+((status == 0)) || { cat "$dir/screen.out" "$dir/stderr.out" >&2; fail "vorn exited with $status"; }
+expect_one_page "vorn prints the report through a converting queue on one page"
 
 # -- a queue that does not exist -------------------------------------------
 status=0
-printf 'Pittsburgh\r40,30\r79,55\r6.5\ry\r' |
-    VORN_PRINTER="|lp -h $server -d no-such-queue -o raw" \
-        timeout 30 setsid -w "$vorn" >"$dir/screen.out" 2>"$dir/stderr.out" || status=$?
+print_with "|lp -h $server -d no-such-queue -o raw" || status=$?
 if ((status != 57)) || ! grep -q 'Device I/O error' "$dir/screen.out"; then
     tail -n 5 "$dir/screen.out" "$dir/stderr.out" >&2
     fail "a missing queue: exit status $status (57 wanted), report shown above"

@@ -144,7 +144,7 @@ fi
 prefix=$dir/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 [[ -x $prefix/bin/vorn ]] || fail "no bin/vorn in the install"
-page=$prefix/share/man/man1/vorn.1
+page=$prefix/share/man/man1/vorn.1.gz
 if [[ -f $page ]]; then
     MANWIDTH=80 MANPAGER=cat man --warnings -l "$page" >"$dir/page" 2>"$dir/warnings" ||
         fail "man -l failed"
@@ -156,7 +156,7 @@ if [[ -f $page ]]; then
         grep -qF -- "$text" "$dir/page" || fail "the manual page does not mention $text"
     done
 else
-    fail "no share/man/man1/vorn.1 in the install"
+    fail "no share/man/man1/vorn.1.gz in the install"
 fi
 run "$prefix/bin/vorn" --version
 [[ $status == 0 && $(head -1 "$dir/out") == "vorn $version" ]] || fail "installed vorn --version: status $status, '$out'"
