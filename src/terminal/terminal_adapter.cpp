@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "model/cp437.hpp"
+#include "terminal/signals.hpp"
 
 // terminfo's header defines short macros that collide with ordinary names.
 #include <term.h>
@@ -151,6 +152,8 @@ bool WriteAll(int fd, std::string_view data, std::size_t& calls) {
 
 void Send(TerminalAdapter& a, std::string_view data) {
     if (data.empty()) return;
+    // A handler's restore bytes come after the frame, never inside a sequence.
+    const SignalsHeld held;
     if (!WriteAll(a.fd, data, a.writeCalls)) a.lost = true;
 }
 
