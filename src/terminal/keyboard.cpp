@@ -101,9 +101,8 @@ Keyboard TerminalKeyboard(int fd, const char* termName) {
     k.fd = fd;
     k.terminal = true;
     k.decoder = MakeKeyDecoder();
-    // A terminal terminfo does not know sends its keys in the forms the
-    // decoder knows already (those of xterm, tmux and the Linux console), or
-    // in none it can name: either way the built-in forms are all there is.
+    // Without a terminfo entry the built-in forms (those of xterm, tmux and
+    // the Linux console) are all the keys there are to know: nothing to do.
     if (termName != nullptr && *termName != '\0') {
         [[maybe_unused]] const bool known = AddTerminfoKeys(k.decoder, termName);
     }

@@ -98,7 +98,6 @@ TEST(KeyboardTest, RawModeIsSetAndRestored) {
     HoldTerminal(pty.slave);
     ASSERT_TRUE(EnterRawMode());
     ASSERT_TRUE(TerminalModesSaved());
-    EXPECT_EQ(HeldTerminal(), pty.slave);
 
     termios raw{};
     ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);

@@ -65,8 +65,9 @@ void Check(bool ok, int code) {
 
 // In a child: the signal owner takes the terminal on `terminal` (raw mode,
 // restore bytes) and the printer tty `printer` (output processing off), and a
-// print command runs in a process group of its own with `alive` open.
-void TakeOver(int terminal, int printer, const termios& printerSaved, int alive) {
+// print command runs in a process group of its own with `alive` open. Gives
+// the command's process id.
+pid_t TakeOver(int terminal, int printer, const termios& printerSaved, int alive) {
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     InstallSignalHandlers();
@@ -80,12 +81,16 @@ void TakeOver(int terminal, int printer, const termios& printerSaved, int alive)
     const pid_t command = fork();
     if (command == 0) {
         setpgid(0, 0);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDOUT_FILENO);  // so that nobody waits for the test's output on it
+        dup2(null, STDERR_FILENO);
         execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
         _exit(127);
     }
     setpgid(command, command);
     HoldPrinterCommand(command);
     close(alive);
+    return command;
 }
 
 void SignalReady(int ready) { Check(write(ready, "r", 1) == 1, 92); }
@@ -187,7 +192,7 @@ TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
     if (child == 0) {
         setpgid(0, 0);  // a process group whose parent is in the session: it can be stopped
         close(alive[0]);
-        TakeOver(terminal.slave, printer.slave, printerBefore, alive[1]);
+        const pid_t command = TakeOver(terminal.slave, printer.slave, printerBefore, alive[1]);
         Check(!TakeContinued(), 96);
         SignalReady(ready[1]);
         char byte = 0;
@@ -195,6 +200,7 @@ TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
         Check(TakeContinued(), 98);
         termios now{};
         Check(tcgetattr(printer.slave, &now) == 0 && !(now.c_oflag & OPOST), 99);
+        kill(command, SIGKILL);
         _exit(0);
     }
     setpgid(child, child);
@@ -212,7 +218,7 @@ TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
     ASSERT_EQ(write(go[1], "g", 1), 1);
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-    kill(-child, SIGKILL);  // the print command's group: the child's own id
+    EXPECT_TRUE(ClosedSoon(alive[0])) << "the print command is still running";
     for (int fd : {ready[0], ready[1], go[0], go[1], alive[0]}) close(fd);
 }
 
