@@ -16,31 +16,37 @@ struct Session {
     bool inputIsConsole = false;   // standard input is the controlling terminal
     bool outputIsConsole = false;  // standard output is the controlling terminal
     bool outputClosed = false;     // standard output was closed when the run started
-    int ttyFd = -1;                // the controlling terminal, or -1 without one
+    int outputErrno = 0;           // why standard output could not be written
     TerminalAdapter terminal;
     TextScreen screen;
     Keyboard keyboard;
     PrinterChannel printer;
 };
 
-// Takes the session over: which streams are the terminal, raw keyboard
-// modes, the screen model at the terminal's size, and the signal handlers
-// that give the terminal back whatever happens.
+// Takes the session over: the signal handlers that give the terminal back
+// whatever happens, which streams are the terminal (held by the signal owner,
+// see HeldTerminal), raw keyboard modes, the screen model at the terminal's
+// size. A terminal that does not take raw mode is not usable as one: the run
+// then ends as if it had gone away (RunEnding TerminalLost).
 void StartRun(Session& session);
 
 // Sends what the screen model holds to the terminal and the redirected
-// standard output. Throws RunEnding when either has gone away.
+// standard output, and gives the signal owner the terminal's restore bytes
+// when they have changed. Throws RunEnding when either has gone away.
 void FlushSession(Session& session);
 
 // One typed line through the line editor, the screen flushed before each wait.
 std::string EditLineOn(Session& session);
 
+// The endings (run/endings.cpp).
+
 // The normal end of the run; gives the exit status.
 int EndRun(Session& session);
 
-// The closing sequence shared by every ending: the failure report or
-// "*Break*", the printer closed, the closing prompt when both streams are the
-// session, the screen and the terminal handed back. Gives the exit status.
+// The closing sequence shared by every ending, the terminal gone included:
+// the printer closed (nothing more is sent to it), the failure report or
+// "*Break*", the closing prompt when both streams are the terminal, the
+// screen and the terminal handed back. Gives the exit status.
 int FinishRun(Session& session, const RunEnding& ending);
 
 }  // namespace vorn

@@ -1,50 +1,16 @@
 #include "terminal/keyboard.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <ctime>
 
 #include "failure/failure.hpp"
 
 namespace vorn {
 namespace {
-
-// A break requested from a signal handler: the flag says so, the pipe wakes a
-// blocked poll (for a continue after a stop too). The flag is always set
-// before the pipe is written.
-volatile std::sig_atomic_t gBreakRequested = 0;
-volatile std::sig_atomic_t gBreakWriteFd = -1;
-int gBreakReadFd = -1;
-
-termios gSavedModes{};
-volatile std::sig_atomic_t gSavedFd = -1;
-
-void EnsureBreakPipe() {
-    if (gBreakReadFd >= 0) return;
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;  // breaks then only show between waits
-    gBreakReadFd = fds[0];
-    gBreakWriteFd = fds[1];
-}
-
-void DrainBreakPipe() {
-    if (gBreakReadFd < 0) return;
-    char sink[64];
-    while (read(gBreakReadFd, sink, sizeof sink) > 0) {
-    }
-}
-
-bool TakeBreak() {
-    if (!gBreakRequested) return false;
-    gBreakRequested = 0;
-    DrainBreakPipe();
-    return true;
-}
 
 std::int64_t NowMs() {
     timespec ts{};
@@ -88,12 +54,13 @@ Key TakeReadyKey(Keyboard& k) {
 // Waits up to timeoutMs (-1: without limit) for input or a break request and
 // takes in what has arrived. Returns whether anything arrived.
 bool ReadInput(Keyboard& k, int timeoutMs) {
-    pollfd fds[2] = {{k.fd, POLLIN, 0}, {gBreakReadFd, POLLIN, 0}};
-    const nfds_t count = gBreakReadFd >= 0 ? 2 : 1;
+    const int wake = KeyWaitWakeFd();
+    pollfd fds[2] = {{k.fd, POLLIN, 0}, {wake, POLLIN, 0}};
+    const nfds_t count = wake >= 0 ? 2 : 1;
     if (poll(fds, count, timeoutMs) <= 0) return false;  // time-out or a signal
     // A break request: the flag tells; the pipe only had to wake the poll.
     const bool woken = count == 2 && (fds[1].revents & POLLIN);
-    if (woken) DrainBreakPipe();
+    if (woken) DrainKeyWaitWakes();
     if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return woken;
     unsigned char bytes[4096];
     const ssize_t got = read(k.fd, bytes, k.terminal ? 256 : sizeof bytes);
@@ -122,25 +89,30 @@ int WaitLimit(const Keyboard& k) {
 }
 
 [[noreturn]] void InputEnded(const Keyboard& k) {
-    // A terminal that has gone away ends the run like a hang-up.
-    if (k.terminal) raise(SIGHUP);
+    // A terminal that has gone away ends the run quietly, through the same
+    // closing sequence as every other ending.
+    if (k.terminal) throw RunEnding{EndingKind::TerminalLost, FailureCode::Normal, {}};
     FailRun(FailureCode::InputPastEnd);
 }
 
 }  // namespace
 
 Keyboard TerminalKeyboard(int fd, const char* termName) {
-    EnsureBreakPipe();
+    KeyWaitWakeFd();
     Keyboard k;
     k.fd = fd;
     k.terminal = true;
     k.decoder = MakeKeyDecoder();
-    if (termName != nullptr && *termName != '\0') AddTerminfoKeys(k.decoder, termName);
+    // Without a terminfo entry the built-in forms (those of xterm, tmux and
+    // the Linux console) are all the keys there are to know: nothing to do.
+    if (termName != nullptr && *termName != '\0') {
+        [[maybe_unused]] const bool known = AddTerminfoKeys(k.decoder, termName);
+    }
     return k;
 }
 
 Keyboard RedirectedKeyboard(int fd, bool utf8) {
-    EnsureBreakPipe();
+    KeyWaitWakeFd();
     Keyboard k;
     k.fd = fd;
     k.input.utf8 = utf8;
@@ -149,7 +121,7 @@ Keyboard RedirectedKeyboard(int fd, bool utf8) {
 
 Key WaitKey(Keyboard& k, const std::function<void()>& beforeBlock) {
     for (;;) {
-        if (TakeBreak()) return keys::CtrlBreak;
+        if (TakeBreakRequest()) return keys::CtrlBreak;
         if (HasReadyKey(k)) return TakeReadyKey(k);
         if (k.atEnd) InputEnded(k);
         if (ReadInput(k, 0)) continue;
@@ -159,15 +131,15 @@ Key WaitKey(Keyboard& k, const std::function<void()>& beforeBlock) {
 }
 
 bool KeyWaiting(Keyboard& k) {
-    if (gBreakRequested) return true;
+    if (BreakRequested()) return true;
     if (HasReadyKey(k)) return true;
     if (!k.atEnd) ReadInput(k, 0);
-    return gBreakRequested || HasReadyKey(k);
+    return BreakRequested() || HasReadyKey(k);
 }
 
 void DiscardKeys(Keyboard& k) {
-    gBreakRequested = 0;
-    DrainBreakPipe();
+    TakeBreakRequest();
+    DrainKeyWaitWakes();
     if (!k.terminal) return;  // a file's remaining bytes were not typed ahead
     tcflush(k.fd, TCIFLUSH);
     while (!k.atEnd && ReadInput(k, 0)) {
@@ -175,29 +147,11 @@ void DiscardKeys(Keyboard& k) {
     DecoderReset(k.decoder);
 }
 
-void RequestBreak() noexcept {
-    gBreakRequested = 1;
-    WakeKeyWait();
-}
-
-void WakeKeyWait() noexcept {
-    const int savedErrno = errno;
-    const int fd = gBreakWriteFd;
-    if (fd >= 0) {
-        const char byte = 'b';
-        [[maybe_unused]] const ssize_t ignored = write(fd, &byte, 1);
-    }
-    errno = savedErrno;
-}
-
-bool EnterRawMode(int fd) {
+bool EnterRawMode() {
+    const int fd = HeldTerminal();
     termios current{};
-    if (tcgetattr(fd, &current) != 0) return false;
-    if (gSavedFd < 0) {
-        gSavedModes = current;
-        std::atomic_signal_fence(std::memory_order_seq_cst);  // modes before the fd that names them
-        gSavedFd = fd;
-    }
+    if (fd < 0 || tcgetattr(fd, &current) != 0) return false;
+    SaveTerminalModes(current);
     termios raw = current;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
@@ -212,26 +166,5 @@ bool EnterRawMode(int fd) {
            (now.c_iflag & (IXON | ICRNL)) == 0 && (now.c_oflag & OPOST) == 0 &&
            now.c_cc[VMIN] == 1 && now.c_cc[VTIME] == 0;
 }
-
-void RestoreTerminalModes() noexcept {
-    const int fd = gSavedFd;
-    if (fd < 0) return;
-    const int savedErrno = errno;
-    tcsetattr(fd, TCSADRAIN, &gSavedModes);
-    gSavedFd = -1;
-    errno = savedErrno;
-}
-
-void ApplySavedTerminalModes() noexcept {
-    const int fd = gSavedFd;
-    if (fd < 0) return;
-    const int savedErrno = errno;
-    tcsetattr(fd, TCSADRAIN, &gSavedModes);
-    errno = savedErrno;
-}
-
-const termios* SavedTerminalModes() noexcept { return gSavedFd >= 0 ? &gSavedModes : nullptr; }
-
-int SavedTerminalFd() noexcept { return gSavedFd; }
 
 }  // namespace vorn

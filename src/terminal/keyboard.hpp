@@ -4,8 +4,6 @@
 // ahead stay waiting until a question reads them; nothing flushes them at the
 // start of a question.
 
-#include <termios.h>
-
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "model/key_decoder.hpp"
 #include "model/keys.hpp"
 #include "model/utf8_keys.hpp"
+#include "terminal/signals.hpp"
 
 namespace vorn {
 
@@ -42,39 +41,23 @@ Keyboard RedirectedKeyboard(int fd, bool utf8 = false);
 // PgDn, Shift+Tab, F1-F12 and the Shift, Ctrl and Alt forms terminfo names).
 // Returns false when terminfo does not know the terminal. Leaves the
 // program's current terminfo entry as it was.
-bool AddTerminfoKeys(KeyDecoder& decoder, const char* termName);
+[[nodiscard]] bool AddTerminfoKeys(KeyDecoder& decoder, const char* termName);
 
 // Waits for the next key. beforeBlock, when set, runs each time before the
 // wait actually blocks (to show the screen). Ctrl+Break comes from RequestBreak.
 // Redirected input that has ended: FailRun(InputPastEnd). A terminal that has
-// gone away raises SIGHUP.
+// gone away ends the run with RunEnding TerminalLost.
 Key WaitKey(Keyboard& keyboard, const std::function<void()>& beforeBlock);
 // Whether a key can be had without waiting.
 bool KeyWaiting(Keyboard& keyboard);
 // Drops every key typed so far (and a requested break).
 void DiscardKeys(Keyboard& keyboard);
 
-// Async-signal-safe: makes the next (or a waiting) WaitKey return Ctrl+Break.
-// For a SIGINT handler.
-void RequestBreak() noexcept;
-// Async-signal-safe: makes a waiting WaitKey run its beforeBlock again (after
-// the program was continued, the screen must be shown again).
-void WakeKeyWait() noexcept;
-
-// Raw mode on a terminal: no echo, no canonical lines, no signal keys (so
-// Ctrl-C, Ctrl-Z and Ctrl-\ arrive as codes), no flow control, no CR to LF
-// mapping, no output processing; one byte at a time. The modes found the first
-// time are saved. Returns whether the terminal took every change.
-bool EnterRawMode(int fd);
-// Async-signal-safe: puts the saved modes back and forgets them; nothing when
-// none are saved.
-void RestoreTerminalModes() noexcept;
-// Async-signal-safe: puts the saved modes back but keeps them, for a stop
-// after which raw mode is entered again.
-void ApplySavedTerminalModes() noexcept;
-// The saved modes and their terminal, for a signal handler of the program's
-// own; null and -1 when none are saved.
-const termios* SavedTerminalModes() noexcept;
-int SavedTerminalFd() noexcept;
+// Raw mode on the held terminal (HoldTerminal): no echo, no canonical lines,
+// no signal keys (so Ctrl-C, Ctrl-Z and Ctrl-\ arrive as codes), no flow
+// control, no CR to LF mapping, no output processing; one byte at a time. The
+// modes found the first time are saved for RestoreTerminalModes. Returns
+// whether the terminal took every change; false without a terminal.
+[[nodiscard]] bool EnterRawMode();
 
 }  // namespace vorn

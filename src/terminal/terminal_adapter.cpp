@@ -11,6 +11,7 @@
 #include "terminal/cell_painter.hpp"
 #include "terminal/hand_back.hpp"
 #include "terminal/line_painter.hpp"
+#include "terminal/signals.hpp"
 
 namespace vorn {
 namespace {
@@ -39,6 +40,8 @@ bool WriteAll(int fd, std::string_view data, std::size_t& calls) {
 
 void Send(TerminalAdapter& a, std::string_view data) {
     if (data.empty()) return;
+    // A handler's restore bytes come after the frame, never inside a sequence.
+    const SignalsHeld held;
     if (!WriteAll(a.fd, data, a.writeCalls)) a.lost = true;
 }
 

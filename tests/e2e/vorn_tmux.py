@@ -1069,6 +1069,93 @@ class ScrollbackAndResizeTest(Bounded):
             self.assertEqual(run.display("#{scroll_region_upper} #{scroll_region_lower}"), "0 24")
 
 
+# ---------------------------------------------------------------------------------------------
+# Signal endings: every signal that ends the process gives the terminal back first
+
+AFTER = "<after>"  # what the shell writes once the program has gone
+PRINTER_FAILURES = {24: "Device timeout", 25: "Device fault", 27: "Out of paper",
+                    57: "Device I/O error", 68: "Device unavailable"}
+
+
+def child_of(run, parent):
+    """The process id of the one child of `parent`."""
+    def probe():
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    if entry.isdigit() and int(f.read().rsplit(")", 1)[1].split()[1]) == parent:
+                        return int(entry)
+            except (OSError, IndexError, ValueError):
+                continue
+        return None
+    return run.until(probe, f"a child of process {parent}")
+
+
+def run_then_write():
+    """A command for TmuxRun: the program, then AFTER written in whatever colours the terminal
+    was left with, keeping the program's exit status (the shell's note of the signal that ended
+    the program goes nowhere)."""
+    script = f'exec 2>/dev/null; "$0"; s=$?; printf %s {shlex.quote(AFTER)}; exit $s'
+    return f"sh -c {shlex.quote(script)} {shlex.quote(os.path.abspath(VORN))}"
+
+
+@needs_tmux
+class SignalEndingsTest(Bounded):
+    """A signal from outside ends the run with 128 + its number, the terminal as it was: its
+    modes (stty -g), no scroll region, the cursor visible and where it was, the colours reset."""
+
+    SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2,
+               signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF, signal.SIGPWR,
+               signal.SIGRTMIN]
+
+    def assertGivenBack(self, run, signo, row, text):
+        self.assertEnded(run, 128 + signo)
+        screen = run.wait_line(row, text + AFTER)
+        after = screen.cells[row - 1][len(text):len(text) + len(AFTER)]
+        self.assertTrue(all(c.fg is None and c.bg is None for c in after),
+                        f"the shell writes in the program's colours: {after}")
+
+    def test_each_signal_at_a_question(self):
+        for signo in self.SIGNALS:
+            with self.subTest(signal=signal.Signals(signo).name), TmuxRun(command=run_then_write()) as run:
+                run.shows_line(LOCATION)
+                run.type("Pitt")
+                run.shows_line(LOCATION + "Pitt")
+                os.kill(child_of(run, run.program_pid()), signo)
+                self.assertGivenBack(run, signo, 6, LOCATION + "Pitt")
+
+    def test_at_the_closing_prompt(self):
+        """The closing prompt hides the cursor and shows the report in the screen's colours."""
+        for signo in [signal.SIGUSR1, signal.SIGTERM]:
+            with self.subTest(signal=signal.Signals(signo).name), TmuxRun(command=run_then_write()) as run:
+                run.dialogue(["Pittsburgh", "0,0", "79,55", "6.5"])
+                screen = run.wait_text(ANY_KEY)
+                row = screen.find(ANY_KEY)
+                run.until(lambda: run.display("#{cursor_flag}") == "0", "the cursor hidden")
+                os.kill(child_of(run, run.program_pid()), signo)
+                self.assertGivenBack(run, signo, row, ANY_KEY)
+
+
+class FileSizeLimitTest(Bounded):
+    """A printer file at the file size limit: the write fails and the run reports it, instead of
+    dying of SIGXFSZ with a truncated report that nothing calls a failure."""
+
+    def test_printer_file_past_the_limit(self):
+        limit = 1024
+
+        def bound():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        with tempfile.TemporaryDirectory(prefix="vorn-e2e-") as d:
+            printer = os.path.join(d, "printer.prn")
+            r = subprocess.run([os.path.abspath(VORN)], input=PITTSBURGH_INPUT[:-2] + b"y\r",
+                               capture_output=True, timeout=60, preexec_fn=bound,
+                               start_new_session=True,
+                               env=clean_env(TERM="dumb", VORN_PRINTER=printer))
+            self.assertIn(r.returncode, PRINTER_FAILURES, r.stderr)
+            self.assertRegex(r.stdout[-200:], report_tail(PRINTER_FAILURES[r.returncode]))
+            self.assertEqual(os.path.getsize(printer), limit)
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
         sys.exit(__doc__)

@@ -106,9 +106,9 @@ TEST(KeyboardTest, RawModeIsSetAndRestored) {
     termios before{};
     ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
     ASSERT_TRUE(before.c_lflag & ICANON);
-    ASSERT_TRUE(EnterRawMode(pty.slave));
-    ASSERT_NE(SavedTerminalModes(), nullptr);
-    EXPECT_EQ(SavedTerminalFd(), pty.slave);
+    HoldTerminal(pty.slave);
+    ASSERT_TRUE(EnterRawMode());
+    ASSERT_TRUE(TerminalModesSaved());
 
     termios raw{};
     ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);
@@ -125,19 +125,21 @@ TEST(KeyboardTest, RawModeIsSetAndRestored) {
     EXPECT_EQ(WaitKey(keyboard, {}), keys::Enter);
 
     RestoreTerminalModes();
-    EXPECT_EQ(SavedTerminalModes(), nullptr);
+    EXPECT_FALSE(TerminalModesSaved());
     termios after{};
     ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0);
-    EXPECT_FALSE(EnterRawMode(-1));
+    HoldTerminal(-1);
+    EXPECT_FALSE(EnterRawMode());
 }
 
 TEST(KeyboardTest, TerminalKeysAreDecodedAndTypedAheadKeysStay) {
     Pty pty;
-    ASSERT_TRUE(EnterRawMode(pty.slave));
+    HoldTerminal(pty.slave);
+    ASSERT_TRUE(EnterRawMode());
     Keyboard keyboard = TerminalKeyboard(pty.slave, "linux");
     // Typed before anyone asks: still there afterwards.
     pty.Type("\x1b[1;5D\xc3\xa9\x1b\t");
@@ -182,7 +184,8 @@ void OnInterrupt(int) {
 // A SIGINT from outside while a key is awaited is taken as Ctrl+Break.
 TEST(KeyboardTest, BreakRequestFromASignalWakesTheWait) {
     Pty pty;
-    ASSERT_TRUE(EnterRawMode(pty.slave));
+    HoldTerminal(pty.slave);
+    ASSERT_TRUE(EnterRawMode());
     Keyboard keyboard = TerminalKeyboard(pty.slave, nullptr);
     struct sigaction action {};
     struct sigaction previous {};

@@ -1,0 +1,97 @@
+// How a run ends: the closing sequence, the failure report, the exit status.
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "run/failure_report.hpp"
+#include "run/session.hpp"
+#include "terminal/signals.hpp"
+
+namespace vorn {
+namespace {
+
+// The printer closed. A spooler command that failed or hung has not printed
+// the report: that is a failure of its own, reported like any other when the
+// run was fine.
+RunEnding ClosePrinterFor(PrinterChannel& printer, const RunEnding& ending) {
+    const auto closeWhere = SourceLocation::current();
+    const FailureCode closed = ClosePrinter(printer);
+    if (closed != FailureCode::Normal && ending.kind == EndingKind::Normal) {
+        return RunEnding{EndingKind::Failure, closed, LocationOf(closeWhere)};
+    }
+    return ending;
+}
+
+// The failure report on a line of its own, or "*Break*" after the typed text.
+void WriteEndingText(TextScreen& screen, const RunEnding& ending) {
+    if (ending.kind == EndingKind::Failure) {
+        PlainLineBreak(screen);
+        WritePlainText(screen, FailureReportText(ending));
+        PlainLineBreak(screen);
+    } else if (ending.kind == EndingKind::Break) {
+        WritePlainText(screen, "*Break*");
+    }
+}
+
+void ShortPause(Session& session) {
+    FlushSession(session);
+    timespec pause{0, 150'000'000};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+void ClosingPrompt(Session& session) {
+    PlainLineBreak(session.screen);
+    WritePlainText(session.screen, "Hit any key to return to system");
+    ShortPause(session);
+    DiscardKeys(session.keyboard);
+    WaitKey(session.keyboard, [&session] { FlushSession(session); });
+    PlainLineBreak(session.screen);
+}
+
+void ReportOutputLost(int errorNumber) {
+    std::string message = "vorn: cannot write standard output: ";
+    message += std::strerror(errorNumber);
+    message += "\n";
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+}
+
+int ExitStatus(const RunEnding& ending) {
+    switch (ending.kind) {
+        case EndingKind::Normal: return 0;
+        case EndingKind::Failure: return static_cast<int>(ending.code);
+        case EndingKind::Break: return 130;
+        case EndingKind::OutputLost: return 1;
+        case EndingKind::TerminalLost: return 129;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int EndRun(Session& session) { return FinishRun(session, RunEnding{EndingKind::Normal, {}, {}}); }
+
+int FinishRun(Session& session, const RunEnding& first) {
+    RunEnding ending = first;
+    try {
+        ending = ClosePrinterFor(session.printer, ending);
+        WriteEndingText(session.screen, ending);
+        const bool failed = ending.kind == EndingKind::Failure || ending.kind == EndingKind::Break;
+        if (failed && session.inputIsConsole && session.outputIsConsole) ClosingPrompt(session);
+        RestoreScreen(session.screen);
+        FlushSession(session);
+    } catch (const RunEnding& lost) {
+        if (lost.kind == EndingKind::OutputLost || lost.kind == EndingKind::TerminalLost) {
+            if (ending.kind == EndingKind::Normal) ending = lost;
+        }
+    }
+    if (ending.kind == EndingKind::OutputLost) ReportOutputLost(session.outputErrno);
+    ReleaseTerminal(session.terminal, session.screen);
+    LetGoOfTerminal();
+    return ExitStatus(ending);
+}
+
+}  // namespace vorn

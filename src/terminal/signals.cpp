@@ -1,0 +1,321 @@
+#include "terminal/signals.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace vorn {
+namespace {
+
+constexpr SignalRole kSignals[] = {
+    {SIGPIPE, SignalAction::Ignore},
+    {SIGXFSZ, SignalAction::Refuse},
+    {SIGINT, SignalAction::Break},
+    {SIGTSTP, SignalAction::Stop},
+    {SIGCONT, SignalAction::Continue},
+    {SIGHUP, SignalAction::Terminate},
+    {SIGTERM, SignalAction::Terminate},
+    {SIGQUIT, SignalAction::Terminate},
+    {SIGUSR1, SignalAction::Terminate},
+    {SIGUSR2, SignalAction::Terminate},
+    {SIGALRM, SignalAction::Terminate},
+    {SIGVTALRM, SignalAction::Terminate},
+    {SIGPROF, SignalAction::Terminate},
+    {SIGXCPU, SignalAction::Terminate},
+    {SIGIO, SignalAction::Terminate},
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, SignalAction::Terminate},
+#endif
+#ifdef SIGPWR
+    {SIGPWR, SignalAction::Terminate},
+#endif
+    {SIGSEGV, SignalAction::Crash},
+    {SIGBUS, SignalAction::Crash},
+    {SIGFPE, SignalAction::Crash},
+    {SIGILL, SignalAction::Crash},
+    {SIGTRAP, SignalAction::Crash},
+    {SIGSYS, SignalAction::Crash},
+    {SIGABRT, SignalAction::Crash},
+};
+
+// The run's terminal: what a handler needs to give it back.
+struct TerminalHold {
+    volatile std::sig_atomic_t fd = -1;
+    volatile std::sig_atomic_t modesSaved = 0;
+    termios modes{};
+    volatile std::sig_atomic_t restoreLength = 0;
+    char restore[256] = {};
+};
+
+// What the printer changed: a tty's modes (and, during a stop, the run's
+// modes set aside) and the process group of a print command.
+struct PrinterHold {
+    volatile std::sig_atomic_t fd = -1;
+    termios saved{};
+    termios during{};
+    volatile std::sig_atomic_t group = -1;
+};
+
+TerminalHold gTerminal;
+PrinterHold gPrinter;
+
+// A break requested from a handler: the flag says so, the pipe wakes a
+// blocked poll (for a continue after a stop too). The flag is always set
+// before the pipe is written.
+volatile std::sig_atomic_t gBreakRequested = 0;
+volatile std::sig_atomic_t gContinued = 0;
+volatile std::sig_atomic_t gWakeWriteFd = -1;
+int gWakeReadFd = -1;
+
+alignas(16) char gAltStack[64 * 1024];
+
+bool Held(SignalAction action) {
+    return action == SignalAction::Terminate || action == SignalAction::Stop;
+}
+
+// Async-signal-safe (sigemptyset and sigaddset are).
+sigset_t HeldSignals() noexcept {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const SignalRole& role : kSignals) {
+        if (Held(role.action)) sigaddset(&set, role.signo);
+    }
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) sigaddset(&set, signo);
+    return set;
+}
+
+void SendRestoreBytes() noexcept {
+    const int fd = gTerminal.fd;
+    const auto length = static_cast<std::size_t>(gTerminal.restoreLength);
+    if (fd < 0 || length == 0) return;
+    [[maybe_unused]] const ssize_t ignored = write(fd, gTerminal.restore, length);
+}
+
+// TCSANOW: a printer whose output is stopped would never drain.
+void PutPrinterModesBack() noexcept {
+    const int fd = gPrinter.fd;
+    if (fd >= 0) tcsetattr(fd, TCSANOW, &gPrinter.saved);
+}
+
+void EndPrintCommand() noexcept {
+    const pid_t group = gPrinter.group;
+    if (group > 0) kill(-group, SIGTERM);
+}
+
+void SetAction(int signo, void (*handler)(int), int flags, const sigset_t& mask) noexcept {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = mask;
+    action.sa_flags = flags;
+    sigaction(signo, &action, nullptr);  // refused only for signals no program may catch
+}
+
+extern "C" void OnBreak(int) { RequestBreak(); }
+
+extern "C" void OnRefused(int) {}
+
+// Terminating and crash signals: everything given back, then the process
+// dies of the same signal with its default action (raised again here, it is
+// delivered when the handler returns).
+extern "C" void OnEnding(int signo) {
+    const int saved = errno;
+    EndPrintCommand();
+    SendRestoreBytes();
+    RestoreTerminalModes();
+    PutPrinterModesBack();
+    sigset_t none;
+    sigemptyset(&none);
+    SetAction(signo, SIG_DFL, 0, none);
+    errno = saved;
+    raise(signo);
+}
+
+// A stop from outside (kill -TSTP; the key Ctrl-Z is an ordinary key): the
+// shell gets its terminal, and the printer tty its modes, back as they were,
+// then the process stops.
+extern "C" void OnStop(int signo) {
+    const int saved = errno;
+    SendRestoreBytes();
+    ApplySavedTerminalModes();
+    const int printer = gPrinter.fd;
+    const bool printerAside = printer >= 0 && tcgetattr(printer, &gPrinter.during) == 0;
+    if (printerAside) tcsetattr(printer, TCSANOW, &gPrinter.saved);
+
+    sigset_t stop;
+    sigemptyset(&stop);
+    SetAction(signo, SIG_DFL, 0, stop);
+    sigaddset(&stop, signo);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(signo);
+
+    // Continued (or never stopped, in an orphaned process group): the printer
+    // gets the run's modes again at once, the terminal at the next flush.
+    if (printerAside && gPrinter.fd == printer) tcsetattr(printer, TCSANOW, &gPrinter.during);
+    gContinued = 1;
+    WakeKeyWait();
+    SetAction(signo, OnStop, SA_RESTART, HeldSignals());
+    errno = saved;
+}
+
+// After any stop, SIGSTOP included, the terminal is set up and painted again
+// at the next flush; a question that waits is woken for it.
+extern "C" void OnContinue(int) {
+    gContinued = 1;
+    WakeKeyWait();
+}
+
+void Install(const SignalRole& role) {
+    sigset_t none;
+    sigemptyset(&none);
+    switch (role.action) {
+        case SignalAction::Ignore: return SetAction(role.signo, SIG_IGN, 0, none);
+        // Caught rather than ignored, so a print command does not inherit it.
+        case SignalAction::Refuse: return SetAction(role.signo, OnRefused, SA_RESTART, none);
+        case SignalAction::Break: return SetAction(role.signo, OnBreak, SA_RESTART, none);
+        case SignalAction::Stop: return SetAction(role.signo, OnStop, SA_RESTART, HeldSignals());
+        case SignalAction::Continue: return SetAction(role.signo, OnContinue, SA_RESTART, none);
+        case SignalAction::Terminate:
+        case SignalAction::Crash: {
+            sigset_t all;
+            sigfillset(&all);
+            return SetAction(role.signo, OnEnding, SA_RESETHAND | SA_ONSTACK, all);
+        }
+    }
+}
+
+}  // namespace
+
+std::span<const SignalRole> SignalTable() noexcept { return kSignals; }
+
+void InstallSignalHandlers() {
+    stack_t stack{};
+    stack.ss_sp = gAltStack;
+    stack.ss_size = sizeof gAltStack;
+    sigaltstack(&stack, nullptr);  // without it a stack overflow dies with nothing given back
+    for (const SignalRole& role : kSignals) Install(role);
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) {
+        Install(SignalRole{signo, SignalAction::Terminate});
+    }
+}
+
+SignalsHeld::SignalsHeld() noexcept {
+    const sigset_t held = HeldSignals();
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+void HoldTerminal(int fd) noexcept {
+    const SignalsHeld held;
+    gTerminal.fd = fd;
+    gTerminal.modesSaved = 0;
+    gTerminal.restoreLength = 0;
+}
+
+int HeldTerminal() noexcept { return gTerminal.fd; }
+
+void SetRestoreBytes(std::string_view bytes) noexcept {
+    const std::size_t length = std::min(bytes.size(), sizeof gTerminal.restore);
+    if (static_cast<std::size_t>(gTerminal.restoreLength) == length &&
+        std::memcmp(gTerminal.restore, bytes.data(), length) == 0) {
+        return;
+    }
+    const SignalsHeld held;
+    std::memcpy(gTerminal.restore, bytes.data(), length);
+    gTerminal.restoreLength = static_cast<std::sig_atomic_t>(length);
+}
+
+void SaveTerminalModes(const termios& modes) noexcept {
+    if (gTerminal.modesSaved) return;
+    const SignalsHeld held;
+    gTerminal.modes = modes;
+    gTerminal.modesSaved = 1;
+}
+
+bool TerminalModesSaved() noexcept { return gTerminal.fd >= 0 && gTerminal.modesSaved; }
+
+void RestoreTerminalModes() noexcept {
+    if (!TerminalModesSaved()) return;
+    const int savedErrno = errno;
+    tcsetattr(gTerminal.fd, TCSADRAIN, &gTerminal.modes);
+    gTerminal.modesSaved = 0;
+    errno = savedErrno;
+}
+
+void ApplySavedTerminalModes() noexcept {
+    if (!TerminalModesSaved()) return;
+    const int savedErrno = errno;
+    tcsetattr(gTerminal.fd, TCSADRAIN, &gTerminal.modes);
+    errno = savedErrno;
+}
+
+void LetGoOfTerminal() noexcept {
+    RestoreTerminalModes();
+    HoldTerminal(-1);
+}
+
+void RequestBreak() noexcept {
+    gBreakRequested = 1;
+    WakeKeyWait();
+}
+
+void WakeKeyWait() noexcept {
+    const int savedErrno = errno;
+    const int fd = gWakeWriteFd;
+    if (fd >= 0) {
+        const char byte = 'b';
+        [[maybe_unused]] const ssize_t ignored = write(fd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+int KeyWaitWakeFd() noexcept {
+    if (gWakeReadFd < 0) {
+        int fds[2];
+        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
+        gWakeReadFd = fds[0];
+        std::atomic_signal_fence(std::memory_order_seq_cst);  // the reading end before the writing one
+        gWakeWriteFd = fds[1];
+    }
+    return gWakeReadFd;
+}
+
+void DrainKeyWaitWakes() noexcept {
+    if (gWakeReadFd < 0) return;
+    char sink[64];
+    while (read(gWakeReadFd, sink, sizeof sink) > 0) {
+    }
+}
+
+bool BreakRequested() noexcept { return gBreakRequested != 0; }
+
+bool TakeBreakRequest() noexcept {
+    if (!gBreakRequested) return false;
+    gBreakRequested = 0;
+    DrainKeyWaitWakes();
+    return true;
+}
+
+bool TakeContinued() noexcept {
+    if (!gContinued) return false;
+    gContinued = 0;
+    return true;
+}
+
+void HoldPrinterModes(int fd, const termios* saved) noexcept {
+    const SignalsHeld held;
+    if (fd >= 0 && saved != nullptr) gPrinter.saved = *saved;
+    gPrinter.fd = saved != nullptr ? fd : -1;
+}
+
+void HoldPrinterCommand(pid_t group) noexcept {
+    const SignalsHeld held;
+    gPrinter.group = group;
+}
+
+}  // namespace vorn

@@ -1,0 +1,111 @@
+#pragma once
+// The one owner of the program's asynchronous signal state: the terminal's
+// descriptor with its saved modes and restore bytes, the break request and the
+// pipe that wakes a key wait, the stop-and-continue mark, and what the printer
+// changed (a tty's modes, a command's process group). Handlers touch nothing
+// else and call only async-signal-safe functions.
+//
+// Every update from the program is made with the ending signals held, so a
+// handler never sees half of one.
+
+#include <signal.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <span>
+#include <string_view>
+
+namespace vorn {
+
+enum class SignalAction {
+    Ignore,     // a write to a closed pipe fails with EPIPE instead
+    Refuse,     // caught and dropped: a write past the file size limit fails with EFBIG
+    Break,      // the break key from outside: taken by the next (or waiting) key wait
+    Stop,       // the terminal and the printer tty handed back, then stopped; taken again on continue
+    Continue,   // raw mode and the screen taken again at the next flush; a key wait is woken
+    Terminate,  // the terminal given back, the printer tty's modes put back, the print
+                // command ended; then the signal's own default action (status 128 + n)
+    Crash,      // the same, on a stack of its own
+};
+
+struct SignalRole {
+    int signo;
+    SignalAction action;
+};
+
+// Every signal the program handles with its action. Besides these, every
+// real-time signal (SIGRTMIN to SIGRTMAX) terminates.
+std::span<const SignalRole> SignalTable() noexcept;
+
+// Installs the actions of the table.
+void InstallSignalHandlers();
+
+// Holds the ending and stopping signals (Terminate, Stop) for its lifetime, so
+// that their handlers run only afterwards: around a frame written to the
+// terminal, and around every update of the state below. Crash signals are
+// never held.
+class SignalsHeld {
+public:
+    SignalsHeld() noexcept;
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// ---- The terminal
+
+// The run's terminal, given back by every signal ending; -1: none. Forgets
+// modes saved for a terminal held before.
+void HoldTerminal(int fd) noexcept;
+int HeldTerminal() noexcept;
+
+// The bytes a handler writes to undo what the run changed on the terminal.
+// Copied (up to 256 bytes); nothing happens when they are the bytes held.
+void SetRestoreBytes(std::string_view bytes) noexcept;
+
+// The modes the held terminal had before the run changed them; kept from the
+// first call until they are put back and forgotten.
+void SaveTerminalModes(const termios& modes) noexcept;
+bool TerminalModesSaved() noexcept;
+// Async-signal-safe: puts the saved modes back and forgets them.
+void RestoreTerminalModes() noexcept;
+// Async-signal-safe: puts the saved modes back but keeps them, for a stop
+// after which raw mode is entered again.
+void ApplySavedTerminalModes() noexcept;
+
+// The end of the run: the modes put back and the terminal no longer held.
+void LetGoOfTerminal() noexcept;
+
+// ---- The break key and a waiting key wait
+
+// Async-signal-safe: makes the next (or a waiting) key wait return Ctrl+Break.
+void RequestBreak() noexcept;
+// Async-signal-safe: wakes a waiting key wait so that it shows the screen again.
+void WakeKeyWait() noexcept;
+// The end of a pipe that becomes readable on either; -1 when there is none
+// (a break then shows only between waits). Made at the first call.
+int KeyWaitWakeFd() noexcept;
+// Empties that pipe.
+void DrainKeyWaitWakes() noexcept;
+bool BreakRequested() noexcept;
+// Whether a break was requested; forgets it.
+bool TakeBreakRequest() noexcept;
+
+// Whether the program was continued after a stop since the last call.
+bool TakeContinued() noexcept;
+
+// ---- The printer
+
+// A tty printer's modes were changed: its fd and the modes to put back;
+// (-1, nullptr) once they are back. Every signal ending puts them back, and a
+// stop does until the continue.
+void HoldPrinterModes(int fd, const termios* saved) noexcept;
+// A print command runs in process group `group`; -1 once it has been reaped.
+// Every signal ending sends it SIGTERM, so nothing of the run outlives it and
+// no half report is printed.
+void HoldPrinterCommand(pid_t group) noexcept;
+
+}  // namespace vorn
