@@ -1043,7 +1043,7 @@ class ScrollbackAndResizeTest(Bounded):
 
     def test_signal_after_the_terminal_grew(self):
         """The scroll region the shell gets back is the whole of the grown terminal."""
-        for signo in [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]:
+        for signo in [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM]:
             with self.subTest(signal=signo.name), TmuxRun() as run:
                 run.dialogue(PITTSBURGH[:4])  # the table has scrolled the window
                 run.shows_line(PRINTOUT)
@@ -1151,9 +1151,56 @@ class FileSizeLimitTest(Bounded):
                                capture_output=True, timeout=60, preexec_fn=bound,
                                start_new_session=True,
                                env=clean_env(TERM="dumb", VORN_PRINTER=printer))
-            self.assertIn(r.returncode, PRINTER_FAILURES, r.stderr)
-            self.assertRegex(r.stdout[-200:], report_tail(PRINTER_FAILURES[r.returncode]))
+            self.assertEqual(r.returncode, 27, r.stderr)
+            self.assertRegex(r.stdout[-200:], report_tail(PRINTER_FAILURES[27]))
             self.assertEqual(os.path.getsize(printer), limit)
+
+
+def processes_with(argument):
+    """The ids of the processes whose command line holds `argument`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                if entry.isdigit() and argument.encode() in f.read().split(b"\0"):
+                    with open(f"/proc/{entry}/stat") as st:
+                        if st.read().rsplit(")", 1)[1].split()[0] != "Z":
+                            found.append(int(entry))
+        except OSError:
+            continue
+    return found
+
+
+class PrintCommandSignalTest(Bounded):
+    """A signal while the run waits for its print command ends the command too: no process of
+    the run outlives it, and no half report goes to the spooler."""
+
+    def test_hang_up_while_the_command_runs(self):
+        marker = f"{300 + random.randrange(1000)}.{os.getpid()}"
+        p = subprocess.Popen([os.path.abspath(VORN)], stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             start_new_session=True,
+                             env=clean_env(TERM="dumb", VORN_PRINTER=f"|exec sleep {marker}"))
+        try:
+            p.stdin.write(PITTSBURGH_INPUT[:-2] + b"y\r")
+            p.stdin.close()
+            deadline = time.monotonic() + 20
+            while not processes_with(marker) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertTrue(processes_with(marker), "the print command never started")
+            time.sleep(0.3)  # the report written, the run waiting for the command
+            p.send_signal(signal.SIGHUP)
+            self.assertEqual(p.wait(timeout=10), -signal.SIGHUP)
+            deadline = time.monotonic() + 5
+            while processes_with(marker) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(processes_with(marker), [], "the print command outlived the run")
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+            for pid in processes_with(marker):
+                os.kill(pid, signal.SIGKILL)
 
 
 if __name__ == "__main__":
