@@ -18,6 +18,7 @@ constexpr SignalRole kSignals[] = {
     {SIGINT, SignalAction::Break},
     {SIGTSTP, SignalAction::Stop},
     {SIGCONT, SignalAction::Continue},
+    {SIGWINCH, SignalAction::Resize},
     {SIGHUP, SignalAction::Terminate},
     {SIGTERM, SignalAction::Terminate},
     {SIGQUIT, SignalAction::Terminate},
@@ -169,6 +170,10 @@ extern "C" void OnContinue(int) {
     WakeKeyWait();
 }
 
+// The terminal changed size: a question that waits shows its screen again,
+// which reads the new size.
+extern "C" void OnResize(int) { WakeKeyWait(); }
+
 void Install(const SignalRole& role) {
     sigset_t none;
     sigemptyset(&none);
@@ -179,6 +184,7 @@ void Install(const SignalRole& role) {
         case SignalAction::Break: return SetAction(role.signo, OnBreak, SA_RESTART, none);
         case SignalAction::Stop: return SetAction(role.signo, OnStop, SA_RESTART, HeldSignals());
         case SignalAction::Continue: return SetAction(role.signo, OnContinue, SA_RESTART, none);
+        case SignalAction::Resize: return SetAction(role.signo, OnResize, SA_RESTART, none);
         case SignalAction::Terminate:
         case SignalAction::Crash: {
             sigset_t all;

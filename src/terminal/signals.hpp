@@ -23,6 +23,7 @@ enum class SignalAction {
     Break,      // the break key from outside: taken by the next (or waiting) key wait
     Stop,       // the terminal and the printer tty handed back, then stopped; taken again on continue
     Continue,   // raw mode and the screen taken again at the next flush; a key wait is woken
+    Resize,     // a key wait is woken, so the screen is drawn again at the new size at once
     Terminate,  // the terminal given back, the printer tty's modes put back, the print
                 // command ended; then the signal's own default action (status 128 + n)
     Crash,      // the same, on a stack of its own
