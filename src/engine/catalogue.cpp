@@ -8,6 +8,7 @@ namespace {
 
 // The slots are the nearest floats to the decimal values; 107.3f and the other
 // fractional ones are therefore not exact, and all arithmetic starts from them.
+// clang-format off
 constexpr std::array<CatalogueEntry, 21> kCatalogue{{
     {69.0f, "SPACENET 2"},
     {77.0f, "SBS-4"},
@@ -31,6 +32,7 @@ constexpr std::array<CatalogueEntry, 21> kCatalogue{{
     {125.0f, "GSTAR 2"},
     {128.0f, "ASC 1"},
 }};
+// clang-format on
 
 }  // namespace
 

@@ -50,17 +50,11 @@ double CheckedDivide(double dividend, double divisor, SourceLocation where) {
     return Finite(dividend / divisor, where);
 }
 
-double CheckedMultiply(double a, double b, SourceLocation where) {
-    return Finite(a * b, where);
-}
+double CheckedMultiply(double a, double b, SourceLocation where) { return Finite(a * b, where); }
 
-double CheckedAdd(double a, double b, SourceLocation where) {
-    return Finite(a + b, where);
-}
+double CheckedAdd(double a, double b, SourceLocation where) { return Finite(a + b, where); }
 
-double CheckedSubtract(double a, double b, SourceLocation where) {
-    return Finite(a - b, where);
-}
+double CheckedSubtract(double a, double b, SourceLocation where) { return Finite(a - b, where); }
 
 double CheckedSqrt(double value, SourceLocation where) {
     if (value < 0.0) {
@@ -84,8 +78,6 @@ double CheckedTan(double radians, SourceLocation where) {
     return std::tan(radians);
 }
 
-double CheckedAtan(double value, SourceLocation where) {
-    return Finite(std::atan(value), where);
-}
+double CheckedAtan(double value, SourceLocation where) { return Finite(std::atan(value), where); }
 
 }  // namespace vorn

@@ -31,7 +31,8 @@ float LnbSkew(const Site& site, float satelliteLongitude) {
     const double sinDelta = std::sin(delta), cosDelta = std::cos(delta);
 
     // The line of sight, from the site to the satellite.
-    const Vector sight{r * sinDelta, -r * sinLat * cosDelta, r * cosLat * cosDelta - kEarthRadiusKm};
+    const Vector sight{r * sinDelta, -r * sinLat * cosDelta,
+                       r * cosLat * cosDelta - kEarthRadiusKm};
     // The satellite's horizontal polarisation: east along the orbit, at right
     // angles to the Earth's axis and to the satellite's radius.
     const Vector polarisation{cosDelta, sinLat * sinDelta, -cosLat * sinDelta};

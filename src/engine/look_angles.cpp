@@ -28,12 +28,12 @@ double ToDegrees(double radians, SourceLocation where = SourceLocation::current(
 
 }  // namespace
 
-// One statement per step, so that a fault reports the step it happened in.
-// Every step stores its result as a float; the expressions run in double.
+// One statement per step, each on one line left as it is, so that a fault reports
+// the step it happened in. Every step stores a float; the expressions run in double.
 LookAngles ComputeLookAngles(const Site& site, float satelliteLongitude) {
     const double s = satelliteLongitude;
     const double lon = site.longitude;
-    const double lat = site.latitude;
+    const double lat = site.latitude;  // clang-format off
 
     // 1. Cosine of the central angle between the site and the sub-satellite point.
     const float x = StoreFloat(CheckedMultiply(CheckedCos(ToRadians(CheckedSubtract(s, lon))), CheckedCos(ToRadians(lat))));
@@ -55,7 +55,7 @@ LookAngles ComputeLookAngles(const Site& site, float satelliteLongitude) {
     // 9. Magnetic variation, added unchanged and not reduced into 0 to 360.
     const float azimuth = StoreFloat(CheckedAdd(a, site.magneticVariation));
 
-    return LookAngles{elevation, azimuth};
+    return LookAngles{elevation, azimuth};  // clang-format on
 }
 
 }  // namespace vorn

@@ -5,9 +5,9 @@ namespace vorn {
 
 // The observer's site, filled once by the site questions.
 struct Site {
-    std::string city;              // as typed, 0 to 255 characters
-    float latitude = 0.0f;         // degrees north
-    float longitude = 0.0f;        // degrees west
+    std::string city;                // as typed, 0 to 255 characters
+    float latitude = 0.0f;           // degrees north
+    float longitude = 0.0f;          // degrees west
     float magneticVariation = 0.0f;  // degrees, added to every azimuth
 };
 

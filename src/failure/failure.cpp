@@ -39,8 +39,6 @@ void FailRun(FailureCode code, SourceLocation where) {
     throw RunEnding{EndingKind::Failure, code, LocationOf(where)};
 }
 
-void BreakRun() {
-    throw RunEnding{EndingKind::Break, FailureCode::Normal, {}};
-}
+void BreakRun() { throw RunEnding{EndingKind::Break, FailureCode::Normal, {}}; }
 
 }  // namespace vorn

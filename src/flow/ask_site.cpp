@@ -30,11 +30,11 @@ Site AskSite(TextScreen& screen, const std::function<std::string()>& editLine) {
     using enum InputItemKind;
     ScreenSink sink(screen);
     Site site;
-
-    site.city = Ask(screen, "What is the location to be used for these calculations ", true,
-                    {Text}, editLine)[0].text;
+    const char* locationPrompt = "What is the location to be used for these calculations ";
+    site.city = Ask(screen, locationPrompt, true, {Text}, editLine)[0].text;
     sink.PutLineEnd();
 
+    // The latitude and the longitude, each as degrees and minutes.
     WriteLine(sink, "What is the Latitude (Deg, Min)?");
     const auto latitude =
         Ask(screen, "(note that Pittsburgh is 40,30)     ", false, {Number, Number}, editLine);

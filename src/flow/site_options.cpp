@@ -23,8 +23,8 @@ Numbers ReadNumbers(std::string_view option, std::string_view value, std::size_t
     const ParsedLine parsed = ParseInputLine(value, items);
     Numbers numbers;
     if (!parsed.accepted) {
-        std::string text = "invalid argument '" + std::string(value) + "' for '" +
-                           std::string(option) + "': ";
+        std::string text =
+            "invalid argument '" + std::string(value) + "' for '" + std::string(option) + "': ";
         text += parsed.message.empty() ? std::string(wanted) : parsed.message;
         numbers.error = SiteOptionError{std::move(text)};
         return numbers;

@@ -54,7 +54,8 @@ std::string TwoDecimals(float value) {
         // Away from zero: the hundredths as a whole number, then the point.
         const long long hundredths = std::llround((std::fabs(thousandths) + 5.0) / 10.0);
         std::string text = value < 0 ? "-" : "";
-        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), hundredths / 100).ptr;
+        const auto end =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), hundredths / 100).ptr;
         text.append(buffer.data(), end);
         const long long cents = hundredths % 100;
         text += '.';
@@ -62,8 +63,9 @@ std::string TwoDecimals(float value) {
         text += static_cast<char>('0' + cents % 10);
         return text;
     }
-    const auto end =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2).ptr;
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::fixed, 2)
+                         .ptr;
     return std::string(buffer.data(), end);
 }
 
@@ -82,7 +84,8 @@ std::string CsvTable(std::span<const TableRow> rows) {
     std::string text = "name,orbit_longitude,elevation,azimuth,skew\n";
     for (const TableRow& row : rows) {
         text += CsvField(row.entry.name);
-        for (const float value : {row.entry.orbitLongitude, row.angles.elevation, row.angles.azimuth, row.skew}) {
+        for (const float value :
+             {row.entry.orbitLongitude, row.angles.elevation, row.angles.azimuth, row.skew}) {
             text += ',';
             text += TwoDecimals(value);
         }

@@ -41,9 +41,12 @@ bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 int DigitValue(char c, int base) {
     int value = -1;
-    if (c >= '0' && c <= '9') value = c - '0';
-    else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
     return value >= 0 && value < base ? value : -1;
 }
 
@@ -83,7 +86,7 @@ NumberResult ConvertDecimal(bool negative, const std::string& digits, std::int64
     const auto count = static_cast<std::int64_t>(digits.size());
     // 10^(count-1+scale) <= value < 10^(count+scale).
     if (count - 1 + scale >= 39) return {Outcome::Overflow, 0};  // >= 1E39 > FLT_MAX
-    if (count + scale <= -46) return {};  // below half the smallest float: 0
+    if (count + scale <= -46) return {};                         // below half the smallest float: 0
 
     const std::string text = digits + "e" + std::to_string(scale);
     long double formed = 0;
@@ -205,9 +208,8 @@ NumberResult ReadAmpersand(Scanner& s) {
     // The digits give a bit pattern: up to 16 bits a signed 16-bit number
     // (FFFF is -1) unless the & mark asks for 32 bits, otherwise a signed
     // 32-bit number. A sign then negates that number.
-    std::int64_t value = magnitude <= 0xFFFF && mark != '&'
-                             ? static_cast<std::int16_t>(magnitude)
-                             : static_cast<std::int32_t>(magnitude);
+    std::int64_t value = magnitude <= 0xFFFF && mark != '&' ? static_cast<std::int16_t>(magnitude)
+                                                            : static_cast<std::int32_t>(magnitude);
     if (negative) value = -value;
     if ((mark == '%' || mark == '&') && !FitsMark(value, mark)) {
         return {Outcome::TypeMismatch, 0};

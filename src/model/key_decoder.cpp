@@ -10,7 +10,6 @@ constexpr unsigned char kEsc = 0x1B;
 // Longer than any key sequence: a runaway sequence is dropped, not buffered.
 constexpr std::size_t kMaxSequence = 32;
 
-
 // Modifier bits of the xterm form "CSI n ; m X": m - 1.
 constexpr int kShift = 1;
 constexpr int kAlt = 2;
@@ -61,19 +60,35 @@ Key ModifiedCharacter(int code, int mods) {
 // The key of "CSI n ~" by its number n.
 Key TildeKey(int n) {
     switch (n) {
-        case 1: case 7: return keys::Home;
+        case 1:
+        case 7: return keys::Home;
         case 2: return keys::Ins;
         case 3: return keys::Del;
-        case 4: case 8: return keys::End;
+        case 4:
+        case 8: return keys::End;
         case 5: return keys::PgUp;
         case 6: return keys::PgDn;
-        case 11: case 12: case 13: case 14: case 15: return keys::FunctionKey(n - 10);
-        case 17: case 18: case 19: case 20: case 21: return keys::FunctionKey(n - 11);
-        case 23: case 24: return keys::FunctionKey(n - 12);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return keys::FunctionKey(n - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return keys::FunctionKey(n - 11);
+        case 23:
+        case 24: return keys::FunctionKey(n - 12);
         // Linux console and rxvt: Shift+F3 to Shift+F10.
-        case 25: case 26: return keys::ShiftFunctionKey(n - 22);
-        case 28: case 29: return keys::ShiftFunctionKey(n - 23);
-        case 31: case 32: case 33: case 34: return keys::ShiftFunctionKey(n - 24);
+        case 25:
+        case 26: return keys::ShiftFunctionKey(n - 22);
+        case 28:
+        case 29: return keys::ShiftFunctionKey(n - 23);
+        case 31:
+        case 32:
+        case 33:
+        case 34: return keys::ShiftFunctionKey(n - 24);
         default: return keys::OtherSpecial;
     }
 }
@@ -87,7 +102,10 @@ Key LetterKey(char final, bool ss3) {
         case 'D': return keys::Left;
         case 'H': return keys::Home;
         case 'F': return keys::End;
-        case 'P': case 'Q': case 'R': case 'S': return keys::FunctionKey(final - 'P' + 1);
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S': return keys::FunctionKey(final - 'P' + 1);
         case 'Z': return keys::ShiftTab;
         default: break;
     }
@@ -155,7 +173,10 @@ ParseResult ParseControlSequence(std::string_view seq) {
     Key key = keys::OtherSpecial;
     int mods = 0;
     switch (final) {
-        case '~': case '$': case '^': case '@': {
+        case '~':
+        case '$':
+        case '^':
+        case '@': {
             const int n = param(0, -1);
             const int m = param(1, 1);
             mods = m > 0 ? m - 1 : 0;
@@ -168,7 +189,10 @@ ParseResult ParseControlSequence(std::string_view seq) {
             key = TildeKey(n);
             break;
         }
-        case 'a': case 'b': case 'c': case 'd': {
+        case 'a':
+        case 'b':
+        case 'c':
+        case 'd': {
             // rxvt: CSI a..d Shift+arrows, SS3 a..d Ctrl+arrows.
             static constexpr Key arrows[] = {keys::Up, keys::Down, keys::Right, keys::Left};
             key = arrows[final - 'a'];

@@ -12,26 +12,42 @@ namespace {
 bool IsEnteredCharacter(Key key) {
     if (key >= 32 && key <= 255) return key != keys::SuperscriptTwo;
     switch (key) {
-        case keys::CtrlA: case keys::CtrlD: case keys::CtrlO: case keys::CtrlP:
-        case keys::CtrlQ: case keys::CtrlS: case keys::CtrlV: case keys::CtrlW:
-        case keys::CtrlX: case keys::CtrlY: case keys::CtrlZ:
-            return true;
-        default:
-            return false;
+        case keys::CtrlA:
+        case keys::CtrlD:
+        case keys::CtrlO:
+        case keys::CtrlP:
+        case keys::CtrlQ:
+        case keys::CtrlS:
+        case keys::CtrlV:
+        case keys::CtrlW:
+        case keys::CtrlX:
+        case keys::CtrlY:
+        case keys::CtrlZ: return true;
+        default: return false;
     }
 }
 
 bool IsRefusedKey(Key key) {
     switch (key) {
-        case keys::Nul: case keys::CtrlG: case keys::CtrlL: case keys::CtrlCaret:
+        case keys::Nul:
+        case keys::CtrlG:
+        case keys::CtrlL:
+        case keys::CtrlCaret:
         case keys::CtrlUnderscore:
-        case keys::Up: case keys::Down: case keys::PgUp: case keys::PgDn:
-        case keys::CtrlHome: case keys::CtrlPgUp: case keys::CtrlPgDn: case keys::CtrlPrtSc:
-        case keys::ShiftTab: case keys::Ctrl2: case keys::AltMinus: case keys::AltEquals:
-        case keys::RefusedChar:
-            return true;
-        default:
-            break;
+        case keys::Up:
+        case keys::Down:
+        case keys::PgUp:
+        case keys::PgDn:
+        case keys::CtrlHome:
+        case keys::CtrlPgUp:
+        case keys::CtrlPgDn:
+        case keys::CtrlPrtSc:
+        case keys::ShiftTab:
+        case keys::Ctrl2:
+        case keys::AltMinus:
+        case keys::AltEquals:
+        case keys::RefusedChar: return true;
+        default: break;
     }
     if (key >= keys::AltA && key <= keys::Alt0 + 9) return true;
     return key >= keys::ShiftF1 && key <= keys::AltF1 + 11;
@@ -60,8 +76,9 @@ void MoveCursor(EditorState& s, TextScreen& screen, int target) {
     if (target < s.cursor) {
         Back(screen, s.cursor - target);
     } else if (target > s.cursor) {
-        EchoText(screen, std::string_view(s.line).substr(static_cast<std::size_t>(s.cursor),
-                                                         static_cast<std::size_t>(target - s.cursor)));
+        EchoText(screen,
+                 std::string_view(s.line).substr(static_cast<std::size_t>(s.cursor),
+                                                 static_cast<std::size_t>(target - s.cursor)));
     }
     s.cursor = target;
     KeepCursorInCell(s, screen);
@@ -149,12 +166,9 @@ EditorResult EditorStep(EditorState& s, TextScreen& screen, Key key, bool keyWai
 
     const int length = Length(s);
     switch (key) {
-        case keys::Enter:
-            return EditorResult::Enter;
+        case keys::Enter: return EditorResult::Enter;
         case keys::CtrlC:
-        case keys::CtrlBreak:
-            MoveCursor(s, screen, length);
-            return EditorResult::Break;
+        case keys::CtrlBreak: MoveCursor(s, screen, length); return EditorResult::Break;
         case keys::Backspace:
             if (length == 0) break;
             if (s.cursor == 0) {
@@ -211,19 +225,14 @@ EditorResult EditorStep(EditorState& s, TextScreen& screen, Key key, bool keyWai
             MoveCursor(s, screen, WordRight(s));
             break;
         case keys::Tab:
-            EnterCharacters(s, screen, std::string(static_cast<std::size_t>(8 - s.cursor % 8), ' '));
+            EnterCharacters(s, screen,
+                            std::string(static_cast<std::size_t>(8 - s.cursor % 8), ' '));
             break;
         case keys::Ins:
-        case keys::CtrlR:
-            s.insertMode = !s.insertMode;
-            break;
-        case keys::CtrlT:
-            ToggleKeyLine(screen);
-            break;
+        case keys::CtrlR: s.insertMode = !s.insertMode; break;
+        case keys::CtrlT: ToggleKeyLine(screen); break;
         case keys::CtrlJ:
-        case keys::CtrlEnter:
-            s.insertMode = false;
-            break;
+        case keys::CtrlEnter: s.insertMode = false; break;
         default:
             if (IsRefusedKey(key)) Beep(screen);
             break;  // F1-F12, SuperscriptTwo and every other special key: nothing

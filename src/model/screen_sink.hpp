@@ -7,14 +7,14 @@
 namespace vorn {
 
 class ScreenSink final : public OutputSink {
-   public:
+public:
     explicit ScreenSink(TextScreen& screen) : screen_(screen) {}
     int Column() const override;
     int Width() const override;
     void PutChar(unsigned char c) override;
     void PutLineEnd() override;
 
-   private:
+private:
     TextScreen& screen_;
 };
 

@@ -7,13 +7,16 @@ namespace vorn {
 namespace {
 
 // Unicode code points of the glyphs 0 to 31 and 127 to 255; 32 to 126 are ASCII.
+// clang-format off
 constexpr std::array<std::uint16_t, 32> kLow = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0-7
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 8-15
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 16-23
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 24-31
 };
+// clang-format on
 
+// clang-format off
 constexpr std::array<std::uint16_t, 129> kHigh = {
     0x2302,  // 127
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
@@ -33,6 +36,7 @@ constexpr std::array<std::uint16_t, 129> kHigh = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 struct Glyph {
     char bytes[3] = {};
@@ -72,7 +76,8 @@ constexpr std::array<Glyph, 256> kGlyphs = MakeGlyphs();
 
 constexpr std::array<char, 128> MakeAscii() {
     std::array<char, 128> ascii{};
-    for (int code = 0; code < 128; ++code) ascii[static_cast<std::size_t>(code)] = static_cast<char>(code);
+    for (int code = 0; code < 128; ++code)
+        ascii[static_cast<std::size_t>(code)] = static_cast<char>(code);
     return ascii;
 }
 

@@ -65,10 +65,11 @@ Decimal SixteenDigits(float magnitude) {
         return d;
     }
     std::array<char, 160> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                      static_cast<double>(magnitude),
-                                      std::chars_format::scientific, 120);
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(magnitude),
+                      std::chars_format::scientific, 120);
+    const std::string_view text(buffer.data(),
+                                static_cast<std::size_t>(result.ptr - buffer.data()));
     const std::size_t e = text.find('e');
     for (const char c : text.substr(0, e)) {
         if (c != '.') {
@@ -221,8 +222,10 @@ std::string FormatNumberField(float value, int n, int m) {
     }
     text += exponent < 0 ? "E-" : "E+";
     std::array<char, 12> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), std::abs(exponent));
-    const std::string_view exponentDigits(digits.data(), static_cast<std::size_t>(result.ptr - digits.data()));
+    const auto result =
+        std::to_chars(digits.data(), digits.data() + digits.size(), std::abs(exponent));
+    const std::string_view exponentDigits(digits.data(),
+                                          static_cast<std::size_t>(result.ptr - digits.data()));
     if (exponentDigits.size() < 2) {
         text.push_back('0');
     }

@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::array<char, 256> MakeBytes() {
     std::array<char, 256> bytes{};
-    for (int code = 0; code < 256; ++code) bytes[static_cast<std::size_t>(code)] = static_cast<char>(code);
+    for (int code = 0; code < 256; ++code)
+        bytes[static_cast<std::size_t>(code)] = static_cast<char>(code);
     return bytes;
 }
 
@@ -29,8 +30,9 @@ std::string PrinterCharsetRefusal(std::string_view value) {
     message += kPrinterCharsetVariable;
     message += "='";
     message += value;
-    message += "' is not a character set vorn can print in; set it to UTF-8, or leave it unset "
-               "for code page 437\n";
+    message +=
+        "' is not a character set vorn can print in; set it to UTF-8, or leave it unset "
+        "for code page 437\n";
     return message;
 }
 

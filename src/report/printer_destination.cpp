@@ -79,8 +79,8 @@ int WriteWithPatience(int fd, unsigned char byte, std::chrono::milliseconds pati
         }
         cannotTell = cannotTell || saidReady;
         pollfd room{fd, POLLOUT, 0};
-        const int ready = cannotTell ? ::poll(nullptr, 0, std::min(wait, kRetryPauseMs))
-                                     : ::poll(&room, 1, wait);
+        const int ready =
+            cannotTell ? ::poll(nullptr, 0, std::min(wait, kRetryPauseMs)) : ::poll(&room, 1, wait);
         saidReady = ready > 0;  // writable, or broken: the next write tells which
     }
 }
@@ -89,11 +89,9 @@ FailureCode PrinterWriteFailure(int errorNumber, std::optional<int> lineStatus) 
     switch (errorNumber) {
         case ENOSPC:
         case EFBIG:  // the file size limit
-        case EDQUOT:
-            return FailureCode::OutOfPaper;
+        case EDQUOT: return FailureCode::OutOfPaper;
         case ETIMEDOUT:
-        case EAGAIN:
-            return FailureCode::DeviceTimeout;
+        case EAGAIN: return FailureCode::DeviceTimeout;
         case EIO:
             if (lineStatus) {
                 if (*lineStatus & LP_POUTPA) {
@@ -107,8 +105,7 @@ FailureCode PrinterWriteFailure(int errorNumber, std::optional<int> lineStatus) 
                 }
             }
             return FailureCode::DeviceIoError;
-        default:
-            return FailureCode::DeviceIoError;
+        default: return FailureCode::DeviceIoError;
     }
 }
 

@@ -22,10 +22,10 @@ struct OptionName {
 };
 
 constexpr OptionName kOptions[] = {
-    {"help", Option::Help, false},           {"version", Option::Version, false},
-    {"site", Option::Site, true},            {"latitude", Option::Latitude, true},
-    {"longitude", Option::Longitude, true},  {"variation", Option::Variation, true},
-    {"format", Option::Format, true},        {"print", Option::Print, false},
+    {"help", Option::Help, false},          {"version", Option::Version, false},
+    {"site", Option::Site, true},           {"latitude", Option::Latitude, true},
+    {"longitude", Option::Longitude, true}, {"variation", Option::Variation, true},
+    {"format", Option::Format, true},       {"print", Option::Print, false},
 };
 
 std::string Quoted(std::string_view text) {
@@ -151,7 +151,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (argc != 2 || (reading.help && reading.version)) {
             reading.Fail(std::string("option ") + option + " takes no other arguments");
         } else {
-            reading.line.action = reading.help ? CommandLineAction::Help : CommandLineAction::Version;
+            reading.line.action =
+                reading.help ? CommandLineAction::Help : CommandLineAction::Version;
         }
     } else if (reading.table) {
         if (const auto missing = MissingSiteOption(reading.line.table)) {
@@ -211,7 +212,8 @@ std::string_view UsageText() {
 }
 
 std::string_view VersionText() {
-    return "vorn " VORN_VERSION "\n"
+    return "vorn " VORN_VERSION
+           "\n"
            "License MIT: <https://opensource.org/licenses/MIT>\n"
            "This is free software: you are free to change and redistribute it.\n"
            "There is NO WARRANTY, to the extent permitted by law.\n";

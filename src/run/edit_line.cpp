@@ -12,13 +12,9 @@ std::string EditLine(TextScreen& screen, Keyboard& keyboard, const std::function
         const Key key = WaitKey(keyboard, flush);
         HideCursor(screen);
         switch (EditorStep(state, screen, key, KeyWaiting(keyboard))) {
-            case EditorResult::Enter:
-                return state.line;
-            case EditorResult::Break:
-                DiscardKeys(keyboard);
-                BreakRun();
-            case EditorResult::Continue:
-                break;
+            case EditorResult::Enter: return state.line;
+            case EditorResult::Break: DiscardKeys(keyboard); BreakRun();
+            case EditorResult::Continue: break;
         }
     }
 }

@@ -62,8 +62,8 @@ void StartRun(Session& session) {
 
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
-    session.terminal = OpenTerminalAdapter(tty, term, LocaleIsUtf8(),
-                                           noColour != nullptr && *noColour != '\0');
+    session.terminal =
+        OpenTerminalAdapter(tty, term, LocaleIsUtf8(), noColour != nullptr && *noColour != '\0');
     session.screen = MakeScreenFor(session.terminal);
     session.screen.outputRedirected = !session.outputIsConsole;
     // What a printout changes (a tty printer's modes, a print command's

@@ -201,8 +201,6 @@ void PaintCells(TerminalAdapter& adapter, const TextScreen& screen, std::string&
     Painter{adapter, screen, out, handBack}.Run();
 }
 
-void ForgetShadow(TerminalAdapter& a) {
-    std::fill(a.shadow.begin(), a.shadow.end(), kUnknownCell);
-}
+void ForgetShadow(TerminalAdapter& a) { std::fill(a.shadow.begin(), a.shadow.end(), kUnknownCell); }
 
 }  // namespace vorn

@@ -47,9 +47,7 @@ bool HasReadyKey(Keyboard& k) {
     return DecoderHasKey(k.decoder);
 }
 
-Key TakeReadyKey(Keyboard& k) {
-    return k.terminal ? DecoderPopKey(k.decoder) : StreamTakeKey(k);
-}
+Key TakeReadyKey(Keyboard& k) { return k.terminal ? DecoderPopKey(k.decoder) : StreamTakeKey(k); }
 
 // Waits up to timeoutMs (-1: without limit) for input or a break request and
 // takes in what has arrived. Returns whether anything arrived.
@@ -69,7 +67,8 @@ bool ReadInput(Keyboard& k, int timeoutMs) {
             const std::int64_t now = NowMs();
             for (ssize_t i = 0; i < got; ++i) DecoderFeed(k.decoder, bytes[i], now);
         } else {
-            DecodeInput(k.input, {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(got)},
+            DecodeInput(k.input,
+                        {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(got)},
                         k.buffer);
         }
         return true;

@@ -105,8 +105,8 @@ void Painter::ScrollWindow(int count) {
     const int window = s.height - 1;
     const int width = s.width;
     const int kept = std::min(count, static_cast<int>(s.scrolledCells.size()) / width);
-    const Cell* rows = s.scrolledCells.data() + (s.scrolledCells.size() -
-                                                 static_cast<std::size_t>(kept * width));
+    const Cell* rows =
+        s.scrolledCells.data() + (s.scrolledCells.size() - static_cast<std::size_t>(kept * width));
     if (kept == 0) return ScrollRegion(std::min(count, window));
     for (int done = 0; done < kept;) {
         const int batch = std::min(kept - done, window);
@@ -145,7 +145,8 @@ void Painter::ClearBelow() {
         return x.ch == ' ' && (Shown(x.attr) & 0xF0) == (Shown(last.attr) & 0xF0);
     };
     int from = s.height + 1;
-    while (from > 2 && std::all_of(&CellAt(s, from - 1, 1), &CellAt(s, from - 1, 1) + s.width, blank))
+    while (from > 2 &&
+           std::all_of(&CellAt(s, from - 1, 1), &CellAt(s, from - 1, 1) + s.width, blank))
         --from;
     int differing = 0;
     for (int r = from; r <= s.height; ++r)

@@ -13,34 +13,23 @@ namespace vorn {
 namespace {
 
 constexpr SignalRole kSignals[] = {
-    {SIGPIPE, SignalAction::Ignore},
-    {SIGXFSZ, SignalAction::Refuse},
-    {SIGINT, SignalAction::Break},
-    {SIGTSTP, SignalAction::Stop},
-    {SIGCONT, SignalAction::Continue},
-    {SIGWINCH, SignalAction::Resize},
-    {SIGHUP, SignalAction::Terminate},
-    {SIGTERM, SignalAction::Terminate},
-    {SIGQUIT, SignalAction::Terminate},
-    {SIGUSR1, SignalAction::Terminate},
-    {SIGUSR2, SignalAction::Terminate},
-    {SIGALRM, SignalAction::Terminate},
-    {SIGVTALRM, SignalAction::Terminate},
-    {SIGPROF, SignalAction::Terminate},
-    {SIGXCPU, SignalAction::Terminate},
-    {SIGIO, SignalAction::Terminate},
+    {SIGPIPE, SignalAction::Ignore},      {SIGXFSZ, SignalAction::Refuse},
+    {SIGINT, SignalAction::Break},        {SIGTSTP, SignalAction::Stop},
+    {SIGCONT, SignalAction::Continue},    {SIGWINCH, SignalAction::Resize},
+    {SIGHUP, SignalAction::Terminate},    {SIGTERM, SignalAction::Terminate},
+    {SIGQUIT, SignalAction::Terminate},   {SIGUSR1, SignalAction::Terminate},
+    {SIGUSR2, SignalAction::Terminate},   {SIGALRM, SignalAction::Terminate},
+    {SIGVTALRM, SignalAction::Terminate}, {SIGPROF, SignalAction::Terminate},
+    {SIGXCPU, SignalAction::Terminate},   {SIGIO, SignalAction::Terminate},
 #ifdef SIGSTKFLT
     {SIGSTKFLT, SignalAction::Terminate},
 #endif
 #ifdef SIGPWR
     {SIGPWR, SignalAction::Terminate},
 #endif
-    {SIGSEGV, SignalAction::Crash},
-    {SIGBUS, SignalAction::Crash},
-    {SIGFPE, SignalAction::Crash},
-    {SIGILL, SignalAction::Crash},
-    {SIGTRAP, SignalAction::Crash},
-    {SIGSYS, SignalAction::Crash},
+    {SIGSEGV, SignalAction::Crash},       {SIGBUS, SignalAction::Crash},
+    {SIGFPE, SignalAction::Crash},        {SIGILL, SignalAction::Crash},
+    {SIGTRAP, SignalAction::Crash},       {SIGSYS, SignalAction::Crash},
     {SIGABRT, SignalAction::Crash},
 };
 
@@ -285,7 +274,8 @@ int KeyWaitWakeFd() noexcept {
         int fds[2];
         if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
         gWakeReadFd = fds[0];
-        std::atomic_signal_fence(std::memory_order_seq_cst);  // the reading end before the writing one
+        std::atomic_signal_fence(
+            std::memory_order_seq_cst);  // the reading end before the writing one
         gWakeWriteFd = fds[1];
     }
     return gWakeReadFd;

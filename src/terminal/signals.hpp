@@ -18,10 +18,10 @@
 namespace vorn {
 
 enum class SignalAction {
-    Ignore,     // a write to a closed pipe fails with EPIPE instead
-    Refuse,     // caught and dropped: a write past the file size limit fails with EFBIG
-    Break,      // the break key from outside: taken by the next (or waiting) key wait
-    Stop,       // the terminal and the printer tty handed back, then stopped; taken again on continue
+    Ignore,  // a write to a closed pipe fails with EPIPE instead
+    Refuse,  // caught and dropped: a write past the file size limit fails with EFBIG
+    Break,   // the break key from outside: taken by the next (or waiting) key wait
+    Stop,    // the terminal and the printer tty handed back, then stopped; taken again on continue
     Continue,   // raw mode and the screen taken again at the next flush; a key wait is woken
     Resize,     // a key wait is woken, so the screen is drawn again at the new size at once
     Terminate,  // the terminal given back, the printer tty's modes put back, the print

@@ -15,13 +15,13 @@ struct KeyCapability {
 };
 
 constexpr KeyCapability kCapabilities[] = {
-    {"kcuu1", keys::Up},        {"kcud1", keys::Down},       {"kcub1", keys::Left},
-    {"kcuf1", keys::Right},     {"khome", keys::Home},       {"kend", keys::End},
-    {"kich1", keys::Ins},       {"kdch1", keys::Del},        {"kpp", keys::PgUp},
-    {"knp", keys::PgDn},        {"kcbt", keys::ShiftTab},    {"kent", keys::Enter},
-    {"kLFT5", keys::CtrlLeft},  {"kRIT5", keys::CtrlRight},  {"kUP5", keys::CtrlUp},
-    {"kDN5", keys::CtrlDown},   {"kHOM5", keys::CtrlHome},   {"kEND5", keys::CtrlEnd},
-    {"kIC5", keys::CtrlIns},    {"kDC5", keys::CtrlDel},     {"kPRV5", keys::CtrlPgUp},
+    {"kcuu1", keys::Up},       {"kcud1", keys::Down},      {"kcub1", keys::Left},
+    {"kcuf1", keys::Right},    {"khome", keys::Home},      {"kend", keys::End},
+    {"kich1", keys::Ins},      {"kdch1", keys::Del},       {"kpp", keys::PgUp},
+    {"knp", keys::PgDn},       {"kcbt", keys::ShiftTab},   {"kent", keys::Enter},
+    {"kLFT5", keys::CtrlLeft}, {"kRIT5", keys::CtrlRight}, {"kUP5", keys::CtrlUp},
+    {"kDN5", keys::CtrlDown},  {"kHOM5", keys::CtrlHome},  {"kEND5", keys::CtrlEnd},
+    {"kIC5", keys::CtrlIns},   {"kDC5", keys::CtrlDel},    {"kPRV5", keys::CtrlPgUp},
     {"kNXT5", keys::CtrlPgDn},
 };
 

@@ -34,7 +34,8 @@ TEST(CheckedMathTest, FaultsAndTheirCodes) {
         {"store just below the halfway point",
          [] { EXPECT_EQ(StoreFloat(std::nextafter(kFloatHalfwayAboveMax, 0.0)), FLT_MAX); },
          FailureCode::Normal},
-        {"store the halfway point", [] { StoreFloat(kFloatHalfwayAboveMax); }, FailureCode::Overflow},
+        {"store the halfway point", [] { StoreFloat(kFloatHalfwayAboveMax); },
+         FailureCode::Overflow},
         {"store minus the halfway point", [] { StoreFloat(-kFloatHalfwayAboveMax); },
          FailureCode::Overflow},
         {"store 1e300", [] { StoreFloat(1e300); }, FailureCode::Overflow},
@@ -46,8 +47,7 @@ TEST(CheckedMathTest, FaultsAndTheirCodes) {
         {"quotient too large", [] { CheckedDivide(1e300, 1e-300); }, FailureCode::Overflow},
         {"product too large", [] { CheckedMultiply(1e200, -1e200); }, FailureCode::Overflow},
         {"sum too large", [] { CheckedAdd(DBL_MAX, DBL_MAX); }, FailureCode::Overflow},
-        {"difference too large", [] { CheckedSubtract(-DBL_MAX, DBL_MAX); },
-         FailureCode::Overflow},
+        {"difference too large", [] { CheckedSubtract(-DBL_MAX, DBL_MAX); }, FailureCode::Overflow},
         {"root of -1", [] { CheckedSqrt(-1.0); }, FailureCode::IllegalFunctionCall},
         {"root of -0", [] { EXPECT_EQ(CheckedSqrt(-0.0), 0.0); }, FailureCode::Normal},
         {"cos at 2^31", [] { CheckedCos(-kTwo31); }, FailureCode::Normal},
@@ -56,8 +56,7 @@ TEST(CheckedMathTest, FaultsAndTheirCodes) {
         {"sin beyond 2^31", [] { CheckedSin(-3e9); }, FailureCode::IllegalFunctionCall},
         {"tan beyond 2^31", [] { CheckedTan(3e9); }, FailureCode::IllegalFunctionCall},
         {"tan near a right angle is large, not a fault",
-         [] { EXPECT_GT(std::fabs(CheckedTan(1.5707963267948966)), 1e15); },
-         FailureCode::Normal},
+         [] { EXPECT_GT(std::fabs(CheckedTan(1.5707963267948966)), 1e15); }, FailureCode::Normal},
         {"atan of a huge value", [] { EXPECT_NEAR(CheckedAtan(1e308), 1.5707963, 1e-7); },
          FailureCode::Normal},
     };
@@ -69,7 +68,8 @@ TEST(CheckedMathTest, FaultsAndTheirCodes) {
 TEST(CheckedMathTest, FaultIsReportedAtTheCallingStatement) {
     std::uint_least32_t line = 0;
     try {
-        line = SourceLocation::current().line(); CheckedDivide(3.0, 0.0);
+        line = SourceLocation::current().line() + 1;  // the division, on the next line
+        CheckedDivide(3.0, 0.0);
     } catch (const RunEnding& ending) {
         EXPECT_EQ(ending.where.offset, line);
         EXPECT_EQ(ending.where.segment, LocationOf(SourceLocation::current()).segment);

@@ -53,8 +53,7 @@ Reference ProjectedSkew(double latitude, double siteWest, double satelliteWest) 
     const Vec horizontal = Unit(Cross(sight, up));  // the site's horizontal, facing the sight
     double angle = std::atan2(Dot(Cross(horizontal, projected), sight), Dot(horizontal, projected));
     const Vec lnb = Turned(horizontal, sight, angle);
-    const double residue =
-        std::sqrt(Dot(Cross(lnb, Unit(projected)), Cross(lnb, Unit(projected))));
+    const double residue = std::sqrt(Dot(Cross(lnb, Unit(projected)), Cross(lnb, Unit(projected))));
     angle *= 180.0 / std::numbers::pi;
     if (angle > 90.0) angle -= 180.0;
     if (angle <= -90.0) angle += 180.0;

@@ -15,7 +15,8 @@ TEST(SiteAnglesTest, DegreesAndMinutesAddUpAsFloats) {
         {-33.0f, 30.0f, -32.5f},  // plain addition, not -33.5
         {40.0f, 90.0f, 41.5f},
         {0.0f, 30.0f, 0.5f},
-        {79.0f, 55.0f, static_cast<float>(79.0 + static_cast<double>(static_cast<float>(55.0 / 60.0)))},
+        {79.0f, 55.0f,
+         static_cast<float>(79.0 + static_cast<double>(static_cast<float>(55.0 / 60.0)))},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CombineDegreesMinutes(c.degrees, c.minutes), c.expected)

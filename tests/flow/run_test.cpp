@@ -16,7 +16,9 @@ using test::ReadFile;
 using test::RunVorn;
 using test::TempPath;
 
-std::string DataFile(const std::string& name) { return ReadFile(std::string(VORN_TEST_DATA) + "/" + name); }
+std::string DataFile(const std::string& name) {
+    return ReadFile(std::string(VORN_TEST_DATA) + "/" + name);
+}
 
 std::string WithUnixLineEnds(std::string text) {
     std::string out;
@@ -45,7 +47,7 @@ TEST(RunTest, OnlyExactlyYOrLowerYPrints) {
     const struct {
         const char* answer;
         bool prints;
-    } cases[] = {{"y", true}, {"Y", true}, {"  y  ", true}, {"yes", false},
+    } cases[] = {{"y", true},    {"Y", true},  {"  y  ", true}, {"yes", false},
                  {"Yes", false}, {"n", false}, {"", false}};
     for (const auto& c : cases) {
         const std::string printer = TempPath("answer.prn");
@@ -74,7 +76,8 @@ TEST(RunTest, FailuresReportTheirMessageAndExitWithTheirCode) {
         {"latitude 0 at the first slot", "x\r0,0\r69,0\r0\r", "", 11, "Division by zero", false},
         {"huge longitude", "x\r40,0\r2E11,0\r0\r", "", 5, "Illegal function call", false},
         {"longitude beyond float", "x\r40,0\r3.4E+38,3E+38\r", "", 6, "Overflow", false},
-        {"printer out of paper", "x\r40,30\r79,55\r6.5\ry\r", "/dev/full", 27, "Out of paper", true},
+        {"printer out of paper", "x\r40,30\r79,55\r6.5\ry\r", "/dev/full", 27, "Out of paper",
+         true},
         {"no printer", "x\r40,30\r79,55\r6.5\ry\r", "/nonexistent-vorn-dir/printer", 68,
          "Device unavailable", true},
         {"input ends early", "Pittsburgh\r40,30", "", 62, "Input past end of file", false},
@@ -125,7 +128,9 @@ TEST(RunTest, PrinterCommandThatQuitsIsAFailureNeverASignal) {
 }
 
 TEST(RunTest, BreakKeyEndsTheRunAfterTheTypedText) {
-    const auto run = RunVorn("Pitt\x03" "more\r");
+    const auto run = RunVorn(
+        "Pitt\x03"
+        "more\r");
     EXPECT_EQ(run.exitStatus, 130);
     EXPECT_THAT(run.out, testing::EndsWith("for these calculations ? *Break*"));
 }
@@ -133,9 +138,15 @@ TEST(RunTest, BreakKeyEndsTheRunAfterTheTypedText) {
 // Which character set each stream uses: redirected input and output follow the
 // locale, the printer takes code page 437 unless UTF-8 is asked for.
 TEST(RunTest, CharacterSetsOfTheStreams) {
-    const std::string typed = "Montr\xC3\xA9" "al\n40,30\n79,55\n6.5\ny\n";
-    const std::string utf8City = "for the city of   Montr\xC3\xA9" "al\r\n";
-    const std::string cp437City = "for the city of   Montr\x82" "al\r\n";
+    const std::string typed =
+        "Montr\xC3\xA9"
+        "al\n40,30\n79,55\n6.5\ny\n";
+    const std::string utf8City =
+        "for the city of   Montr\xC3\xA9"
+        "al\r\n";
+    const std::string cp437City =
+        "for the city of   Montr\x82"
+        "al\r\n";
     const struct {
         const char* locale;
         const char* charset;  // null: unset
@@ -164,7 +175,8 @@ TEST(RunTest, CharacterSetsOfTheStreams) {
 
     // A character code page 437 lacks is refused as at the keyboard; an
     // invalid byte too. Their neighbours stay.
-    const auto lacking = RunVorn("Gda\xC5\x84sk\xFF!\n40,30\n79,55\n6.5\nn\n", {{"LC_ALL", "C.UTF-8"}});
+    const auto lacking =
+        RunVorn("Gda\xC5\x84sk\xFF!\n40,30\n79,55\n6.5\nn\n", {{"LC_ALL", "C.UTF-8"}});
     EXPECT_EQ(lacking.exitStatus, 0) << lacking.err;
     EXPECT_THAT(lacking.out, testing::HasSubstr("for the city of   Gdask!\r\n"));
 
@@ -173,8 +185,9 @@ TEST(RunTest, CharacterSetsOfTheStreams) {
     for (const char* charset : {"UTF-8", ""}) {
         const std::string printer = TempPath("charset-ascii.prn");
         unlink(printer.c_str());
-        const auto run = RunVorn(input, {{"LC_ALL", "C.UTF-8"}, {"VORN_PRINTER", printer},
-                                         {"VORN_PRINTER_CHARSET", charset}});
+        const auto run = RunVorn(
+            input,
+            {{"LC_ALL", "C.UTF-8"}, {"VORN_PRINTER", printer}, {"VORN_PRINTER_CHARSET", charset}});
         EXPECT_EQ(run.out, DataFile("pittsburgh.screen"));
         EXPECT_EQ(ReadFile(printer), DataFile("pittsburgh.prn"));
         unlink(printer.c_str());
@@ -190,7 +203,8 @@ TEST(RunTest, UnknownPrinterCharsetIsRefusedBeforeTheRun) {
         EXPECT_EQ(run.exitStatus, 2) << charset;
         EXPECT_EQ(run.out, "") << charset;
         EXPECT_THAT(run.err, testing::StartsWith(std::string("vorn: VORN_PRINTER_CHARSET='") +
-                                                 charset + "'")) << charset;
+                                                 charset + "'"))
+            << charset;
         EXPECT_THAT(run.err, testing::HasSubstr("UTF-8")) << charset;
         EXPECT_EQ(access(printer.c_str(), F_OK), -1) << charset;
     }

@@ -34,7 +34,7 @@ TEST(SiteOptionsTest, ValuesAreReadByTheDialoguesNumberRules) {
         {"-33,30", "79,55", "-7", -32.5f, -7.0f},      // plain addition
         {"4E1,3D1", "79,55", "1e2", 40.5f, 100.0f},
         {",30", "79,55", "7%", 0.5f, 7.0f},
-        {"&H28,30", "79,55", "", 40.5f, 0.0f},         // an empty number is 0
+        {"&H28,30", "79,55", "", 40.5f, 0.0f},  // an empty number is 0
         {"40,90", "79,55", "6.5#", 41.5f, 6.5f},
     };
     for (const auto& c : cases) {
@@ -44,7 +44,8 @@ TEST(SiteOptionsTest, ValuesAreReadByTheDialoguesNumberRules) {
         const Site& site = std::get<Site>(read);
         EXPECT_EQ(site.latitude, c.expectedLatitude) << c.latitude;
         EXPECT_EQ(site.magneticVariation, c.expectedVariation) << c.variation;
-        EXPECT_EQ(site.longitude, static_cast<float>(79.0 + static_cast<double>(static_cast<float>(55.0 / 60.0))))
+        EXPECT_EQ(site.longitude,
+                  static_cast<float>(79.0 + static_cast<double>(static_cast<float>(55.0 / 60.0))))
             << c.longitude;
     }
     const auto named = ReadSiteOptions(Options("40,30", "79,55", "6.5", "  Lima, \"Peru\" "));

@@ -24,12 +24,14 @@ TEST(TableFormatsTest, TwoDecimalsRoundAsTheScreenDoes) {
     const struct {
         float value;
         const char* expected;
+        // clang-format off
     } cases[] = {
         {0.5f, "0.50"},     {-0.5f, "-0.50"},   {0.0f, "0.00"},       {-0.0f, "0.00"},
         {0.125f, "0.13"},   {-0.125f, "-0.13"}, {2.675f, "2.67"},     {9.995f, "9.99"},
         {0.995f, "1.00"},   {-0.001f, "-0.00"}, {-0.006f, "-0.01"},   {999.996f, "1000.00"},
         {180.125f, "180.13"}, {-100.0f, "-100.00"}, {1234567.0f, "1234567.00"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(TwoDecimals(c.value), c.expected) << c.value;
 
     // Every value a table can show, halves and near-halves most of all.
@@ -84,7 +86,8 @@ TEST(TableFormatsTest, CsvAndJsonCarryTheSameRows) {
         const auto& satellite = json["satellites"][i];
         SCOPED_TRACE(rows[i].entry.name);
         EXPECT_EQ(satellite["name"], std::string(rows[i].entry.name));
-        EXPECT_EQ(satellite["orbit_longitude"], std::stod(TwoDecimals(rows[i].entry.orbitLongitude)));
+        EXPECT_EQ(satellite["orbit_longitude"],
+                  std::stod(TwoDecimals(rows[i].entry.orbitLongitude)));
         EXPECT_EQ(satellite["elevation"], std::stod(TwoDecimals(rows[i].angles.elevation)));
         EXPECT_EQ(satellite["azimuth"], std::stod(TwoDecimals(rows[i].angles.azimuth)));
         EXPECT_EQ(satellite["skew"], std::stod(TwoDecimals(rows[i].skew)));
@@ -94,16 +97,21 @@ TEST(TableFormatsTest, CsvAndJsonCarryTheSameRows) {
 
 TEST(TableFormatsTest, JsonKeepsANameThatIsNotUtf8Readable) {
     Site site = Pittsburgh();
-    site.city = "Montr\x82" "al \"Q\"";
+    site.city =
+        "Montr\x82"
+        "al \"Q\"";
     const auto json = nlohmann::json::parse(JsonTable(site, ComputeTable(site)));
-    EXPECT_EQ(json["site"]["name"], "Montr\xEF\xBF\xBD" "al \"Q\"");
+    EXPECT_EQ(json["site"]["name"],
+              "Montr\xEF\xBF\xBD"
+              "al \"Q\"");
 }
 
 TEST(TableFormatsTest, TextIsTheRedirectedScreenWithPlainLineEnds) {
     // The screen transcript of the Pittsburgh dialogue, from the heading to
     // the last row.
     std::string screen = test::ReadFile(std::string(VORN_TEST_DATA) + "/pittsburgh.screen");
-    const std::size_t first = screen.find("      Calculations for the Location of Geosynchronous KU Satellite over");
+    const std::size_t first =
+        screen.find("      Calculations for the Location of Geosynchronous KU Satellite over");
     const std::size_t end = screen.find("Would you like a printout");
     ASSERT_NE(first, std::string::npos);
     std::string expected;

@@ -23,7 +23,8 @@ using test::TempPath;
 std::vector<std::string> Lines(const std::string& text, const std::string& end) {
     std::vector<std::string> lines;
     std::size_t at = 0;
-    for (std::size_t next; (next = text.find(end, at)) != std::string::npos; at = next + end.size()) {
+    for (std::size_t next; (next = text.find(end, at)) != std::string::npos;
+         at = next + end.size()) {
         lines.push_back(text.substr(at, next - at));
     }
     return lines;
@@ -40,8 +41,8 @@ std::vector<std::string> Words(const std::string& text, char separator = ' ') {
 
 std::vector<std::string> SiteArguments(const std::string& city, const std::string& latitude,
                                        const std::string& longitude, const std::string& variation) {
-    return {"--site", city, "--latitude=" + latitude, "--longitude", longitude,
-            "--variation=" + variation};
+    return {"--site",      city,      "--latitude=" + latitude,
+            "--longitude", longitude, "--variation=" + variation};
 }
 
 // One number as a script or a person might type it: the same value in the
@@ -83,10 +84,11 @@ TEST(TableRunTest, CommandLineTableEqualsTheDialoguesForRandomSites) {
         const std::string city = "Site " + std::to_string(i);
         SCOPED_TRACE(latitude + " / " + longitude + " / " + spelledVariation);
 
-        const auto dialogue = RunVorn(city + "\n" + latitude + "\n" + longitude + "\n" +
-                                      spelledVariation + "\nn\n");
+        const auto dialogue =
+            RunVorn(city + "\n" + latitude + "\n" + longitude + "\n" + spelledVariation + "\nn\n");
         ASSERT_EQ(dialogue.exitStatus, 0) << dialogue.out;
-        const std::size_t heading = dialogue.out.find("      Calculations for the Location of Geosynchronous KU Satellite over");
+        const std::size_t heading = dialogue.out.find(
+            "      Calculations for the Location of Geosynchronous KU Satellite over");
         const std::size_t question = dialogue.out.find("Would you like a printout");
         ASSERT_NE(heading, std::string::npos);
         const std::vector<std::string> screenLines =
@@ -111,7 +113,8 @@ TEST(TableRunTest, CommandLineTableEqualsTheDialoguesForRandomSites) {
         }
 
         if (i % 20 == 0) {
-            const auto text = RunVorn("", {}, SiteArguments(city, latitude, longitude, spelledVariation));
+            const auto text =
+                RunVorn("", {}, SiteArguments(city, latitude, longitude, spelledVariation));
             std::string expected;
             for (const std::string& line : screenLines) expected += line + "\n";
             EXPECT_EQ(text.out, expected);
@@ -133,7 +136,8 @@ TEST(TableRunTest, PrintSendsTheDialoguesReport) {
     unlink(printer.c_str());
 
     // Without --print nothing is printed.
-    const auto quiet = RunVorn("", {{"VORN_PRINTER", printer}}, SiteArguments("P", "40,30", "79,55", "6.5"));
+    const auto quiet =
+        RunVorn("", {{"VORN_PRINTER", printer}}, SiteArguments("P", "40,30", "79,55", "6.5"));
     EXPECT_EQ(quiet.exitStatus, 0);
     EXPECT_NE(access(printer.c_str(), F_OK), 0);
 }
@@ -163,8 +167,8 @@ TEST(TableRunTest, FailuresReportOnStandardErrorWithTheirCode) {
          "/dev/full", 27, "Out of paper", true},
         {"no printer", SiteArguments("X", "40,30", "79,55", "6.5"), "x\n40,30\n79,55\n6.5\ny\n",
          "/nonexistent-vorn-dir/printer", 68, "Device unavailable", true},
-        {"failing command", SiteArguments("X", "40,30", "79,55", "6.5"), "", "|cat >/dev/null; false",
-         57, "Device I/O error", true},
+        {"failing command", SiteArguments("X", "40,30", "79,55", "6.5"), "",
+         "|cat >/dev/null; false", 57, "Device I/O error", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,8 +180,9 @@ TEST(TableRunTest, FailuresReportOnStandardErrorWithTheirCode) {
         }
         const auto run = RunVorn("", env, arguments);
         EXPECT_EQ(run.exitStatus, c.status);
-        EXPECT_THAT(run.err, testing::MatchesRegex(c.message +
-                                                   " in module VORN     at address [0-9A-F]{4}:[0-9A-F]{4}\n"));
+        EXPECT_THAT(run.err,
+                    testing::MatchesRegex(
+                        c.message + " in module VORN     at address [0-9A-F]{4}:[0-9A-F]{4}\n"));
         EXPECT_EQ(run.out.find("ASC 1") != std::string::npos, c.tableWritten) << run.out;
         if (!c.tableWritten) {
             EXPECT_EQ(run.out, "");
@@ -185,7 +190,8 @@ TEST(TableRunTest, FailuresReportOnStandardErrorWithTheirCode) {
         if (!c.dialogueInput.empty()) {
             const auto dialogue = RunVorn(c.dialogueInput, env);
             EXPECT_EQ(dialogue.exitStatus, c.status);
-            EXPECT_THAT(dialogue.out, testing::EndsWith("\r\n" + run.err.substr(0, run.err.size() - 1) + "\r\n"));
+            EXPECT_THAT(dialogue.out,
+                        testing::EndsWith("\r\n" + run.err.substr(0, run.err.size() - 1) + "\r\n"));
         }
     }
 }
@@ -194,6 +200,7 @@ TEST(TableRunTest, AMissingOrMalformedValueIsNamedWithStatus2) {
     const struct {
         std::vector<std::string> arguments;
         std::string named;
+        // clang-format off
     } cases[] = {
         {{"--latitude", "40,30", "--longitude", "79,55", "--variation", "6.5"}, "'--site'"},
         {{"--site", "x", "--longitude", "79,55", "--variation", "6.5"}, "'--latitude'"},
@@ -204,6 +211,7 @@ TEST(TableRunTest, AMissingOrMalformedValueIsNamedWithStatus2) {
         {SiteArguments("x", "40,30", "79,55", "6,5"), "'6,5' for '--variation'"},
         {SiteArguments("x", "40,30", "79,55", "1E39"), "'1E39' for '--variation': Overflow"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto run = RunVorn("", {}, c.arguments);
         EXPECT_EQ(run.exitStatus, 2) << c.named;
@@ -218,9 +226,11 @@ TEST(TableRunTest, AMissingOrMalformedValueIsNamedWithStatus2) {
 // dialogue's reports depend on where the two sums stand in ask_site.cpp.
 TEST(TableRunTest, TheDialoguesConversionReportsStayWhereTheyWere) {
     const auto longitude = RunVorn("x\n40,0\n3.4E+38,3E+38\n");
-    EXPECT_THAT(longitude.out, testing::EndsWith("Overflow in module VORN     at address 01A0:0031\r\n"));
+    EXPECT_THAT(longitude.out,
+                testing::EndsWith("Overflow in module VORN     at address 01A0:0031\r\n"));
     const auto latitude = RunVorn("x\n3.4E+38,3E+38\n79,55\n");
-    EXPECT_THAT(latitude.out, testing::EndsWith("Overflow in module VORN     at address 01A0:0034\r\n"));
+    EXPECT_THAT(latitude.out,
+                testing::EndsWith("Overflow in module VORN     at address 01A0:0034\r\n"));
 }
 
 }  // namespace

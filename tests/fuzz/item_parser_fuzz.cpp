@@ -91,7 +91,8 @@ std::optional<ParsedLine> PlainDecimal(std::string_view line) {
         if (std::string_view("EeDd").find(line[i]) == std::string_view::npos) return std::nullopt;
         ++i;
         bool exponentNegative = false;
-        if (i < line.size() && (line[i] == '+' || line[i] == '-')) exponentNegative = line[i++] == '-';
+        if (i < line.size() && (line[i] == '+' || line[i] == '-'))
+            exponentNegative = line[i++] == '-';
         const std::size_t first = i;
         while (i < line.size() && IsDigit(line[i])) ++i;
         if (i == first || i - first > 4 || i != line.size()) return std::nullopt;
@@ -135,8 +136,10 @@ std::optional<ParsedLine> PlainAmpersand(std::string_view line) {
         if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
         if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
         if (digit >= base) return std::nullopt;
-        const std::uint64_t next = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-        magnitude = std::min<std::uint64_t>(next, std::uint64_t{1} << 40);  // past 32 bits is enough
+        const std::uint64_t next =
+            magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        magnitude =
+            std::min<std::uint64_t>(next, std::uint64_t{1} << 40);  // past 32 bits is enough
     }
     if (magnitude > 0xFFFFFFFFu) return ParsedLine{false, {}, {}};
     const std::int64_t value = magnitude <= 0xFFFF ? static_cast<std::int16_t>(magnitude)
@@ -156,7 +159,8 @@ ParsedLine SplitTexts(std::string_view line, std::size_t items) {
     ParsedLine parsed{true, {}, {}};
     for (;;) {
         const std::size_t comma = line.find(',');
-        parsed.values.push_back({InputItemKind::Text, std::string(TrimBlanks(line.substr(0, comma))), 0});
+        parsed.values.push_back(
+            {InputItemKind::Text, std::string(TrimBlanks(line.substr(0, comma))), 0});
         if (comma == std::string_view::npos) break;
         line.remove_prefix(comma + 1);
     }
@@ -185,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ParsedLine asked = Parse(line, items);
     const auto numbers = std::count(items.begin(), items.end(), InputItemKind::Number);
-    if (numbers == static_cast<long>(items.size()) && !quoted && line.find('&') == std::string_view::npos) {
+    if (numbers == static_cast<long>(items.size()) && !quoted &&
+        line.find('&') == std::string_view::npos) {
         std::string compact(line);
         compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
         VORN_FUZZ_CHECK(SameOutcome(asked, Parse(compact, items)));

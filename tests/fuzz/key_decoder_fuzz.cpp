@@ -81,6 +81,7 @@ struct KeyForm {
 // Whole key forms as terminals send them. A lone Esc stands alone only with
 // a pause after it; Alt+[ and Alt+O cannot be told from the start of a
 // sequence, so they are left out.
+// clang-format off
 constexpr KeyForm kForms[] = {
     {"\x1b[A", keys::Up}, {"\x1b[B", keys::Down}, {"\x1b[C", keys::Right}, {"\x1b[D", keys::Left},
     {"\x1bOA", keys::Up}, {"\x1bOD", keys::Left}, {"\x1b[H", keys::Home}, {"\x1b[F", keys::End},
@@ -109,6 +110,7 @@ constexpr KeyForm kForms[] = {
     {"\x1b[2\xc3\xa9", keys::OtherSpecial, 130},
     {"\x1b[111111111111111111111111111111", keys::OtherSpecial},
 };
+// clang-format on
 
 // Plain bytes first (every code below 128 but Esc), then the forms.
 constexpr std::size_t kPlainBytes = 127;

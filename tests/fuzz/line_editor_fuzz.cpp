@@ -64,7 +64,9 @@ void CheckEditing(Editing& e) {
     VORN_FUZZ_CHECK(first >= 0 && first + e.longest <= (screen.height - 1) * screen.width);
     for (int k = 0; k < e.longest; ++k) {
         const Cell& cell = screen.cells[static_cast<std::size_t>(first + k)];
-        VORN_FUZZ_CHECK(cell.ch == (k < length ? static_cast<unsigned char>(state.line[static_cast<std::size_t>(k)]) : ' '));
+        VORN_FUZZ_CHECK(cell.ch == (k < length ? static_cast<unsigned char>(
+                                                     state.line[static_cast<std::size_t>(k)])
+                                               : ' '));
         VORN_FUZZ_CHECK(cell.attr == screen.colours.attribute);
     }
 }

@@ -32,7 +32,8 @@ void CheckField(float value, int n, int m) {
     const std::string text = vorn::FormatNumberField(value, n, m);
     const std::string_view t = text;
     // Only these characters, so never an infinity or a not-a-number either.
-    VORN_FUZZ_CHECK(!t.empty() && t.find_first_not_of(" -+%.0123456789E") == std::string_view::npos);
+    VORN_FUZZ_CHECK(!t.empty() &&
+                    t.find_first_not_of(" -+%.0123456789E") == std::string_view::npos);
 
     const bool negative = value < 0.0f;  // -0 is zero, without a sign
     const int sign = negative ? 1 : 0;

@@ -26,6 +26,7 @@ struct NumberCase {
 // One number item, accepted: the float delivered, bit for bit (no -0).
 TEST(ItemParserTest, NumberForms) {
     const float afterOne = std::nextafter(1.0f, 2.0f);
+    // clang-format off
     const NumberCase cases[] = {
         {"6.5", 6.5f}, {"6.5!", 6.5f}, {"6.5#", 6.5f}, {"7%", 7.0f}, {" 7 % ", 7.0f},
         {"1e2", 100.0f}, {"1E2", 100.0f}, {"1D2", 100.0f}, {"1d2", 100.0f},
@@ -61,6 +62,7 @@ TEST(ItemParserTest, NumberForms) {
         // 1.00000005960464488 to float would give afterOne
         {"1.00000005960464488", 1.0f},
     };
+    // clang-format on
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.line);
         const ParsedLine parsed = ParseInputLine(c.line, kOneNumber);
@@ -78,6 +80,7 @@ struct RejectCase {
 };
 
 TEST(ItemParserTest, NumberRejections) {
+    // clang-format off
     const RejectCase cases[] = {
         {"1E39", "Overflow"}, {"-1E39", "Overflow"}, {"3.4028236E38", "Overflow"},
         {"3.40282357E38", "Overflow"}, {"99999999999999999999999999999999999999999", "Overflow"},
@@ -90,6 +93,7 @@ TEST(ItemParserTest, NumberRejections) {
         {"7!5", ""}, {"\"5\"", ""}, {"&H F", ""}, {"&HF F", ""}, {"&H -1", ""}, {"&8", ""},
         {"&HG", ""}, {"-&H10", ""}, {"&H1FFFFFFFF", ""}, {"&O77777777777", ""},
     };
+    // clang-format on
     for (const RejectCase& c : cases) {
         SCOPED_TRACE(c.line);
         const ParsedLine parsed = ParseInputLine(c.line, kOneNumber);
@@ -136,7 +140,12 @@ TEST(ItemParserTest, ItemsAndSeparators) {
         {"ab\"c\"", kOneText, true, {T("ab\"c\"")}},
         {"\"ab\"c", kOneText, false, {}},
         {",", kOneText, false, {}},
-        {"Montr\x82" "al", kOneText, true, {T("Montr\x82" "al")}},
+        {"Montr\x82"
+         "al",
+         kOneText,
+         true,
+         {T("Montr\x82"
+            "al")}},
         // two numbers
         {"40,30", kTwoNumbers, true, {N(40), N(30)}},
         {" 40 , 30 ", kTwoNumbers, true, {N(40), N(30)}},

@@ -33,6 +33,7 @@ struct Case {
 
 TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
     using namespace keys;
+    // clang-format off
     const std::vector<Case> cases = {
         // xterm and tmux, normal and application cursor mode
         {"\x1b[A", {Up}}, {"\x1b[B", {Down}}, {"\x1b[C", {Right}}, {"\x1b[D", {Left}},
@@ -78,8 +79,10 @@ TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
         {"\x1b[Aq", {Up, 'q'}}, {"\x1b\x1b[B", {Esc, Down}}, {"\x1b[1\x1b[2~", {OtherSpecial, Ins}},
         {"\x1b[1;5\x03", {OtherSpecial, 3}},
     };
+    // clang-format on
     for (const Case& c : cases) {
-        EXPECT_EQ(Decode(c.bytes), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(Decode(c.bytes), c.keys)
+            << "bytes: " << testing::PrintToString(std::string(c.bytes));
     }
     EXPECT_EQ(Decode(std::string("\0", 1)), std::vector<Key>{Ctrl2});
 }
@@ -131,30 +134,34 @@ TEST(KeyDecoderTest, SequenceSplitAcrossReads) {
 
 TEST(KeyDecoderTest, Utf8BecomesCodePage437OrIsRefused) {
     const std::vector<Case> cases = {
-        {"\xc3\xa9", {0x82}},  // é
-        {"\xc3\xa8", {0x8A}},  // è
-        {"\xc3\xaa", {0x88}},  // ê
-        {"\xc3\xb1", {0xA4}},  // ñ
-        {"\xc3\x91", {0xA5}},  // Ñ
-        {"\xc3\xbc", {0x81}},  // ü
-        {"\xc3\xa7", {0x87}},  // ç
-        {"\xc3\xa1", {0xA0}},  // á
-        {"\xc3\xad", {0xA1}},  // í
-        {"\xc3\xb3", {0xA2}},  // ó
-        {"\xc3\xba", {0xA3}},  // ú
-        {"\xc3\x89", {0x90}},  // É
-        {"\xc2\xa0", {0xFF}},  // no-break space
+        {"\xc3\xa9", {0x82}},      // é
+        {"\xc3\xa8", {0x8A}},      // è
+        {"\xc3\xaa", {0x88}},      // ê
+        {"\xc3\xb1", {0xA4}},      // ñ
+        {"\xc3\x91", {0xA5}},      // Ñ
+        {"\xc3\xbc", {0x81}},      // ü
+        {"\xc3\xa7", {0x87}},      // ç
+        {"\xc3\xa1", {0xA0}},      // á
+        {"\xc3\xad", {0xA1}},      // í
+        {"\xc3\xb3", {0xA2}},      // ó
+        {"\xc3\xba", {0xA3}},      // ú
+        {"\xc3\x89", {0x90}},      // É
+        {"\xc2\xa0", {0xFF}},      // no-break space
         {"\xe2\x96\x88", {0xDB}},  // full block
-        {"Montr\xc3\xa9" "al", {'M', 'o', 'n', 't', 'r', 0x82, 'a', 'l'}},
+        {"Montr\xc3\xa9"
+         "al",
+         {'M', 'o', 'n', 't', 'r', 0x82, 'a', 'l'}},
         {"\xe2\x82\xac", {keys::RefusedChar}},      // euro sign: not in the code page
         {"\xc3\xa3", {keys::RefusedChar}},          // ã
         {"\xf0\x9f\x98\x80", {keys::RefusedChar}},  // emoji
         // malformed: each broken piece is refused once, the rest goes on
         {"\x80", {keys::RefusedChar}},
-        {"\xc3" "a", {keys::RefusedChar, 'a'}},
+        {"\xc3"
+         "a",
+         {keys::RefusedChar, 'a'}},
         {"\xc0\xaf", {keys::RefusedChar, keys::RefusedChar}},
-        {"\xe0\x80\x80", {keys::RefusedChar}},  // overlong
-        {"\xed\xa0\x80", {keys::RefusedChar}},  // surrogate
+        {"\xe0\x80\x80", {keys::RefusedChar}},      // overlong
+        {"\xed\xa0\x80", {keys::RefusedChar}},      // surrogate
         {"\xf4\x90\x80\x80", {keys::RefusedChar}},  // above U+10FFFF
         {"\xff", {keys::RefusedChar}},
         {"\xe2\x82", {keys::RefusedChar}},  // cut short: refused when it times out
@@ -162,7 +169,8 @@ TEST(KeyDecoderTest, Utf8BecomesCodePage437OrIsRefused) {
         {"\x1b\xc3\xa9", {keys::OtherSpecial}},  // Alt with a non-ASCII character
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Decode(c.bytes), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(Decode(c.bytes), c.keys)
+            << "bytes: " << testing::PrintToString(std::string(c.bytes));
     }
 }
 
@@ -170,7 +178,8 @@ TEST(KeyDecoderTest, ExtraSequencesTakePrecedence) {
     KeyDecoder d = MakeKeyDecoder();
     DecoderAddSequence(d, "\x1b\t", keys::ShiftTab);  // the Linux console's back tab
     DecoderAddSequence(d, "\x1b[25~", keys::ShiftF1);
-    for (char c : std::string("\x1b\t\x1b[25~\x1b\t")) DecoderFeed(d, static_cast<unsigned char>(c), 0);
+    for (char c : std::string("\x1b\t\x1b[25~\x1b\t"))
+        DecoderFeed(d, static_cast<unsigned char>(c), 0);
     EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::ShiftTab, keys::ShiftF1, keys::ShiftTab}));
 }
 

@@ -79,7 +79,13 @@ TEST(LineEditorTest, KeyTable) {
         {"Ctrl+]", "ab", {CtrlRightBracket}, "ab", 1, false, 0},
         {"Right", "ab", {Home, Ins, Right}, "ab", 1, false, 0},
         {"Right at end enters a blank", "ab", {Ins, Right}, "ab ", 3, false, 0},
-        {"Ctrl+Backslash", "ab", {Home, CtrlBackslash, CtrlBackslash, CtrlBackslash}, "ab ", 3, false, 0},
+        {"Ctrl+Backslash",
+         "ab",
+         {Home, CtrlBackslash, CtrlBackslash, CtrlBackslash},
+         "ab ",
+         3,
+         false,
+         0},
         {"Home", "abc", {Ins, Home}, "abc", 0, false, 0},
         {"Ctrl+K", "abc", {CtrlK}, "abc", 0, false, 0},
         {"End", "abc", {Home, Ins, End}, "abc", 3, false, 0},
@@ -96,9 +102,20 @@ TEST(LineEditorTest, KeyTable) {
         {"Tab inserts", "ab", {Home, Ins, Tab}, "        ab", 8, true, 0},
         {"Ctrl+J", "ab", {Ins, CtrlJ}, "ab", 2, false, 0},
         {"Ctrl+Enter", "ab", {Ins, CtrlEnter}, "ab", 2, false, 0},
-        {"F1 to F12 do nothing", "ab", {Ins, F1, FunctionKey(7), FunctionKey(12)}, "ab", 2, true, 0},
-        {"other special keys ignored", "ab", {Ins, CtrlUp, CtrlDown, CtrlIns, CtrlDel, OtherSpecial},
-         "ab", 2, true, 0},
+        {"F1 to F12 do nothing",
+         "ab",
+         {Ins, F1, FunctionKey(7), FunctionKey(12)},
+         "ab",
+         2,
+         true,
+         0},
+        {"other special keys ignored",
+         "ab",
+         {Ins, CtrlUp, CtrlDown, CtrlIns, CtrlDel, OtherSpecial},
+         "ab",
+         2,
+         true,
+         0},
         {"refused character", "ab", {Ins, RefusedChar}, "ab", 2, true, 1},
     };
     for (const Row& r : rows) {
@@ -112,8 +129,9 @@ TEST(LineEditorTest, KeyTable) {
 }
 
 TEST(LineEditorTest, RefusedKeysBeepOnceAndChangeNothing) {
-    std::vector<Key> refused = {Up, Down, PgUp, PgDn, CtrlHome, CtrlPgUp, CtrlPgDn, CtrlPrtSc,
-                                ShiftTab, CtrlG, CtrlL, CtrlCaret, CtrlUnderscore, Ctrl2, AltMinus, AltEquals};
+    std::vector<Key> refused = {
+        Up,       Down,  PgUp,  PgDn,      CtrlHome,       CtrlPgUp, CtrlPgDn, CtrlPrtSc,
+        ShiftTab, CtrlG, CtrlL, CtrlCaret, CtrlUnderscore, Ctrl2,    AltMinus, AltEquals};
     for (Key k = AltA; k <= Alt0 + 9; ++k) refused.push_back(k);
     for (int n = 1; n <= 12; ++n) {
         refused.push_back(ShiftFunctionKey(n));
@@ -225,8 +243,8 @@ TEST(LineEditorTest, CharactersTypedAheadAreEnteredInGroupsOf16) {
         EditorStep(e.state, e.screen, text[i], i + 1 < text.size());
         lengths.push_back(e.state.line.size());
     }
-    EXPECT_EQ(lengths, (std::vector<std::size_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                 16, 16, 16, 20}));
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{0, 0, 0, 0, 0, 0, 0,  0,  0,  0,
+                                                 0, 0, 0, 0, 0, 0, 16, 16, 16, 20}));
     EXPECT_EQ(RowText(e.screen, 1).substr(0, 21), text + " ");
 
     // A key that is not a character enters the group first.
@@ -246,7 +264,8 @@ TEST(LineEditorTest, CharactersTypedAheadAreEnteredInGroupsOf16) {
 }
 
 std::string Cells(const TextScreen& s, int row, int from, int count) {
-    return RowText(s, row).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count));
+    return RowText(s, row).substr(static_cast<std::size_t>(from - 1),
+                                  static_cast<std::size_t>(count));
 }
 
 TEST(LineEditorTest, EchoRewritesFromTheChangeAndBlanksFreedCells) {
@@ -339,15 +358,18 @@ TEST(LineEditorTest, CtrlTTogglesTheKeyLine) {
 // show exactly the line followed by blanks.
 TEST(LineEditorTest, RandomKeyStreamsKeepTheInvariants) {
     std::mt19937 random(4242);
-    const std::vector<Key> common = {Backspace, Del, Left, Right, Home, End, Ins, Esc, Tab,
-                                     CtrlLeft, CtrlRight, CtrlEnd, Up, F1, 3, Enter};
+    const std::vector<Key> common = {Backspace, Del, Left, Right,    Home,      End,
+                                     Ins,       Esc, Tab,  CtrlLeft, CtrlRight, CtrlEnd,
+                                     Up,        F1,  3,    Enter};
     for (int round = 0; round < 40; ++round) {
         TextScreen screen = MakeTextScreen(80, 25, ScreenMode::ColourText, 18 + round % 7, 1);
         WriteText(screen, std::string(static_cast<std::size_t>(round * 2), 'P'));
         EditorState state;
         StartEditor(state, screen);
         const int width = screen.width;
-        auto linear = [&] { return (screen.row - 1 + screen.pendingScrolls) * width + screen.column - 1; };
+        auto linear = [&] {
+            return (screen.row - 1 + screen.pendingScrolls) * width + screen.column - 1;
+        };
         const int start = linear();
         for (int step = 0; step < 3000; ++step) {
             Key k;

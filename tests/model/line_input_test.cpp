@@ -10,10 +10,10 @@ namespace {
 
 using K = InputItemKind;
 
-const LineInputRequest kLocation{"What is the location to be used for these calculations ", true,
-                                 {K::Text}};
-const LineInputRequest kLatitude{"(note that Pittsburgh is 40,30)     ", false,
-                                 {K::Number, K::Number}};
+const LineInputRequest kLocation{
+    "What is the location to be used for these calculations ", true, {K::Text}};
+const LineInputRequest kLatitude{
+    "(note that Pittsburgh is 40,30)     ", false, {K::Number, K::Number}};
 const LineInputRequest kVariation{
     "What is the Magnetic Variation (note that Pittsburgh is 6.5) ", false, {K::Number}};
 

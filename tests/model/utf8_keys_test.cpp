@@ -26,17 +26,21 @@ TEST(Utf8KeysTest, RedirectedInputInAUtf8Locale) {
         std::vector<Key> keys;
     };
     const std::vector<Case> cases = {
-        {"Montr\xc3\xa9" "al\r\n", {'M', 'o', 'n', 't', 'r', 0x82, 'a', 'l', '\r', '\n'}},
+        {"Montr\xc3\xa9"
+         "al\r\n",
+         {'M', 'o', 'n', 't', 'r', 0x82, 'a', 'l', '\r', '\n'}},
         {"\x1b[A\x7f\x03", {0x1B, '[', 'A', 0x7F, 0x03}},  // ASCII as it is, control codes too
         {std::string("\0", 1), {0}},
         {"\xe2\x96\x88\xcf\x80\xe2\x82\xa7", {0xDB, 0xE3, 0x9E}},  // █ π ₧
-        {"\xc5\x84", {RefusedChar}},                                // ń: not in the code page
+        {"\xc5\x84", {RefusedChar}},                               // ń: not in the code page
         {"\xf0\x9f\x98\x80!", {RefusedChar, '!'}},                 // outside the plane
         // every byte that is not part of a character is refused on its own
         {"\x80\xbf", {RefusedChar, RefusedChar}},
         {"\xff\xfe\xc0\xc1\xf5", {RefusedChar, RefusedChar, RefusedChar, RefusedChar, RefusedChar}},
         // cut short: one refused key, then the byte that cut it
-        {"\xc3" "a", {RefusedChar, 'a'}},
+        {"\xc3"
+         "a",
+         {RefusedChar, 'a'}},
         {"\xe2\x96\r", {RefusedChar, '\r'}},
         {"\xe2\xc3\xa9", {RefusedChar, 0x82}},
         {"\xc3", {RefusedChar}},  // at the end of the input
@@ -61,7 +65,9 @@ TEST(Utf8KeysTest, CLocaleKeepsEveryByte) {
 }
 
 TEST(Utf8KeysTest, CharacterSplitAcrossReadsWaitsForItsRest) {
-    const std::string bytes = "a\xe2\x96\x88" "b\xc3\xa9";
+    const std::string bytes =
+        "a\xe2\x96\x88"
+        "b\xc3\xa9";
     for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
         InputDecoder decoder;
         decoder.utf8 = true;

@@ -71,7 +71,9 @@ TEST(FieldsTest, FormatScan) {
         const char* expected;
     };
     const Case cases[] = {
-        {"one format for two values", "###.##    ", {43.074738f, 190.98569f},
+        {"one format for two values",
+         "###.##    ",
+         {43.074738f, 190.98569f},
          " 43.07    190.99    "},
         {"trailing literals", "###.#     ", {77.0f}, " 77.0     "},
         {"leading literals repeat", "<#.#>", {1.0f, 2.0f}, "<1.0><2.0>"},
@@ -104,10 +106,10 @@ TEST(FieldsTest, TabRule) {
         {0, 31, std::string(30, ' ')},
         {0, 33, std::string(32, ' ')},
         {12, 10, std::string(12, 'x') + "\n" + std::string(9, ' ')},
-        {9, 10, std::string(9, 'x')},           // already there
-        {0, 0, ""},                             // below 1 counts as column 1
-        {5, -3, std::string(5, 'x') + "\n"},    // ... which is behind us
-        {0, 85, std::string(4, ' ')},           // beyond the line wraps to its left part
+        {9, 10, std::string(9, 'x')},         // already there
+        {0, 0, ""},                           // below 1 counts as column 1
+        {5, -3, std::string(5, 'x') + "\n"},  // ... which is behind us
+        {0, 85, std::string(4, ' ')},         // beyond the line wraps to its left part
         {79, 80, std::string(79, 'x')},
     };
     for (const Case& c : cases) {

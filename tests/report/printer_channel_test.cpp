@@ -52,8 +52,8 @@ TEST_F(PrinterChannelTest, ReportIsAppendedToAFileByteForByte) {
     const std::string report =
         Blanks(6) + "Calculations for the Location of Geosynchronous KU Satellite over\r\n" +
         Blanks(32) + "North America\r\n" + Blanks(30) + "by Brindlewhistle\r\n" + "\r\n" +
-        Blanks(9) + "for the city of   " + site.city + "\r\n\r\n" +
-        Blanks(9) + "At a Latitude of   40.50\r\n" + Blanks(9) + "At a Longitude of  -5.25\r\n" +
+        Blanks(9) + "for the city of   " + site.city + "\r\n\r\n" + Blanks(9) +
+        "At a Latitude of   40.50\r\n" + Blanks(9) + "At a Longitude of  -5.25\r\n" +
         "Satellite...........Sat Loc....Elev....Azimuth\r\n" + std::string(46, '-') + "\r\n" +
         "\r\n" + "SBS-4" + Blanks(15) + " 77.0" + Blanks(5) + " 43.07" + Blanks(4) + "190.99" +
         Blanks(4) + "\r\n" +
@@ -132,7 +132,7 @@ TEST_F(PrinterChannelTest, DestinationsThatFail) {
     const Case cases[] = {
         {"/dev/full", FailureCode::OutOfPaper},  // every write fails with ENOSPC
         {(folder_ / "missing" / "report.prn").string(), FailureCode::DeviceUnavailable},
-        {folder_.string(), FailureCode::DeviceUnavailable},  // a folder is no printer
+        {folder_.string(), FailureCode::DeviceUnavailable},             // a folder is no printer
         {(folder_ / "fifo").string(), FailureCode::DeviceUnavailable},  // a FIFO nobody reads
     };
     ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
@@ -146,7 +146,8 @@ TEST_F(PrinterChannelTest, DestinationsThatFail) {
 
 TEST_F(PrinterChannelTest, DefaultIsTheFirstParallelPortReadAtOpen) {
     const char* saved = std::getenv("VORN_PRINTER");
-    const std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const std::optional<std::string> restore =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
 
     // The variable is read at the first character, not when the channel is made.
     PrinterChannel toFile;
@@ -255,9 +256,9 @@ TEST_F(PrinterChannelTest, CommandThatHangsIsAPrinterNotReady) {
         int bytes;  // more than a pipe holds makes a write wait
     };
     const Case cases[] = {
-        {"exec sleep 5", 1},                      // never reads: the close waits
-        {"exec sleep 5", 1 << 20},                // never reads: a write waits
-        {"cat > /dev/null; exec sleep 5", 1},     // reads all, never ends
+        {"exec sleep 5", 1},                   // never reads: the close waits
+        {"exec sleep 5", 1 << 20},             // never reads: a write waits
+        {"cat > /dev/null; exec sleep 5", 1},  // reads all, never ends
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();

@@ -37,8 +37,8 @@ TEST(PrinterCharsetTest, BytesOfEveryCode) {
         EXPECT_EQ(PrinterBytes(PrinterCharset::Cp437, c), std::string(1, static_cast<char>(c)))
             << code;
         // ASCII and the control codes (line ends, form feed) stay bytes in UTF-8 too.
-        const std::string utf8 = code < 128 ? std::string(1, static_cast<char>(c))
-                                            : std::string(Cp437Glyph(c));
+        const std::string utf8 =
+            code < 128 ? std::string(1, static_cast<char>(c)) : std::string(Cp437Glyph(c));
         EXPECT_EQ(PrinterBytes(PrinterCharset::Utf8, c), utf8) << code;
     }
     EXPECT_EQ(PrinterBytes(PrinterCharset::Utf8, 0x82), "\u00E9");

@@ -147,7 +147,8 @@ TEST(PrinterTtyTest, StoppedOutputIsATimeoutAndTheModesComeBack) {
         const char* name;
         void (*stop)(int master, int slave);
     } ways[] = {
-        {"output stopped at the tty", [](int, int slave) { ASSERT_EQ(::tcflow(slave, TCOOFF), 0); }},
+        {"output stopped at the tty",
+         [](int, int slave) { ASSERT_EQ(::tcflow(slave, TCOOFF), 0); }},
         {"XOFF sent by the printer",
          [](int master, int) { ASSERT_EQ(::write(master, "\x13", 1), 1); }},
     };
@@ -167,8 +168,8 @@ TEST(PrinterTtyTest, StoppedOutputIsATimeoutAndTheModesComeBack) {
         std::vector<std::pair<int, std::optional<tcflag_t>>> told;
         PrinterChannel printer(::ttyname(slave), milliseconds(300));
         printer.SetWatch({[&](int fd, const termios* saved) {
-                              told.emplace_back(fd, saved ? std::optional(saved->c_oflag)
-                                                          : std::nullopt);
+                              told.emplace_back(
+                                  fd, saved ? std::optional(saved->c_oflag) : std::nullopt);
                           },
                           {}});
         const auto start = Clock::now();
@@ -205,7 +206,8 @@ TEST_F(PrinterPatienceTest, ProgressKeepsThePrinterWaitedFor) {
         const fs::path captured = folder_ / "slow.prn";
         PrinterChannel printer(
             "|exec perl -e '$|=1; while (sysread(STDIN, $b, 2)) { print $b; "
-            "select(undef, undef, undef, 0.05) }' > '" + captured.string() + "'",
+            "select(undef, undef, undef, 0.05) }' > '" +
+                captured.string() + "'",
             patience);
         const auto start = Clock::now();
         EXPECT_EQ(PrintBytes(printer, 40), FailureCode::Normal);
@@ -262,10 +264,10 @@ TEST_F(PrinterPatienceTest, CommandGivenUpOnIsEndedWithItsGroup) {
         const char* command;
         std::size_t bytes;  // more than a pipe holds makes a write wait
     } cases[] = {
-        {"sleep 300", 10},                                  // never reads: the close waits
-        {"exec sleep 300", 1 << 20},                        // never reads: a write waits
-        {"cat > /dev/null; sleep 300 & wait", 10},          // reads all, never ends
-        {"trap '' TERM; cat > /dev/null; sleep 300", 10},   // deaf to the gentle signal
+        {"sleep 300", 10},                                 // never reads: the close waits
+        {"exec sleep 300", 1 << 20},                       // never reads: a write waits
+        {"cat > /dev/null; sleep 300 & wait", 10},         // reads all, never ends
+        {"trap '' TERM; cat > /dev/null; sleep 300", 10},  // deaf to the gentle signal
     };
     for (const auto& c : cases) {
         std::vector<pid_t> told;

@@ -90,8 +90,8 @@ TEST(PrinterRunsTest, StalledPrintersEndTheRunAfterThePatience) {
     });
     const std::string quoted = "'" + pidFile + "'";
     const RunResult command = RunVorn(
-        kPittsburgh,
-        {{"VORN_PRINTER", "|echo $$ > " + quoted + "; sleep 300 & echo $! >> " + quoted + "; wait"}});
+        kPittsburgh, {{"VORN_PRINTER",
+                       "|echo $$ > " + quoted + "; sleep 300 & echo $! >> " + quoted + "; wait"}});
     const auto commandTook = Clock::now() - start;
     stopped.join();
     const double cpu = CpuSecondsOfChildren() - cpuBefore;

@@ -22,7 +22,8 @@ TEST(ReportBlocksTest, Title) {
     ShowTitle(screen);
     EXPECT_EQ(screen.Text(),
               Blanks(6) + "Calculations for the Location of Geosynchronous KU Satellites over\n" +
-                  Blanks(32) + "North America\n" + "\n" + Blanks(30) + "by Brindlewhistle\n" + "\n");
+                  Blanks(32) + "North America\n" + "\n" + Blanks(30) + "by Brindlewhistle\n" +
+                  "\n");
 }
 
 std::string HeadingTop(const std::string& cityLine) {
@@ -40,7 +41,8 @@ TEST(ReportBlocksTest, ScreenAndPrinterHeadings) {
                                  std::string(59, '-') + "\n\n");
     RecordingSink printer;
     PrintPrinterHeading(printer, Pittsburgh());
-    EXPECT_EQ(printer.Text(), HeadingTop(city) + "Satellite...........Sat Loc....Elev....Azimuth\n" +
+    EXPECT_EQ(printer.Text(), HeadingTop(city) +
+                                  "Satellite...........Sat Loc....Elev....Azimuth\n" +
                                   std::string(46, '-') + "\n\n");
 }
 
@@ -51,8 +53,8 @@ TEST(ReportBlocksTest, LongCityNamesMoveToTheirOwnLine) {
         site.city = std::string(length, 'N');
         RecordingSink screen;
         ShowScreenHeading(screen, site);
-        const std::string cityLine = length <= 53 ? label + site.city + "\n"
-                                                  : label + "\n" + site.city + "\n";
+        const std::string cityLine =
+            length <= 53 ? label + site.city + "\n" : label + "\n" + site.city + "\n";
         EXPECT_EQ(screen.Text().substr(0, HeadingTop(cityLine).size()), HeadingTop(cityLine))
             << length;
     }

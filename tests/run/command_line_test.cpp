@@ -33,6 +33,7 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
         std::string error;  // for UsageError
     };
     const std::string site = "--site=x";
+    // clang-format off
     const Case cases[] = {
         {{}, Run, ""},
         {{"--help"}, Help, ""},
@@ -68,6 +69,7 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
          "extra operand 'extra'"},
         {{site, "--latitude=1,2", "--longitude=3,4", "--variation=0"}, Table, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const CommandLine line = Parse(c.arguments);
         EXPECT_EQ(line.action, c.expected) << "arguments:" << Shown(c.arguments);
@@ -76,9 +78,9 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
 }
 
 TEST(CommandLineTest, SiteOptionsTakeTheirValueAttachedOrNextWhateverItLooksLike) {
-    const CommandLine line = Parse({"--site", "--latitude", "--latitude", "-33,30", "--longitude=",
-                                    "--variation=a=b", "--format", "csv", "--print", "--format=json",
-                                    "--site=Lima, Peru"});
+    const CommandLine line =
+        Parse({"--site", "--latitude", "--latitude", "-33,30", "--longitude=", "--variation=a=b",
+               "--format", "csv", "--print", "--format=json", "--site=Lima, Peru"});
     ASSERT_EQ(line.action, CommandLineAction::Table) << line.error;
     EXPECT_EQ(line.table.site, "Lima, Peru") << "the last one counts";
     EXPECT_EQ(line.table.latitude, "-33,30");
@@ -116,9 +118,9 @@ TEST(CommandLineTest, UsageErrorPointsToTheHelpAndTheHelpNamesEveryOption) {
 
     const std::string help{UsageText()};
     EXPECT_EQ(help.rfind("Usage: vorn", 0), 0u) << "the help opens with the usage line";
-    for (const char* word : {"--help", "-h,", "--version", "-V,", "--site", "--latitude",
-                             "--longitude", "--variation", "--format", "csv", "json", "--print",
-                             "VORN_PRINTER", "/dev/lp0"}) {
+    for (const char* word :
+         {"--help", "-h,", "--version", "-V,", "--site", "--latitude", "--longitude", "--variation",
+          "--format", "csv", "json", "--print", "VORN_PRINTER", "/dev/lp0"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(help.back(), '\n');

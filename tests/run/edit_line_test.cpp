@@ -15,7 +15,9 @@ namespace {
 TEST(EditLineTest, OverRedirectedInput) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    const std::string input = "abc\x1b" "def\rnext";
+    const std::string input =
+        "abc\x1b"
+        "def\rnext";
     ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
     close(fds[1]);
     Keyboard keyboard = RedirectedKeyboard(fds[0]);

@@ -85,7 +85,8 @@ int WaitEnd(pid_t pid) {
 TEST(TerminalGoneTest, TheReadSideEndsTheRunThroughTheClosingSequence) {
     const PtyRun run = StartOnPty(SIGHUP);
     ASSERT_GT(run.pid, 0);
-    ASSERT_TRUE(ReadUntil(run.master, "calculations")) << "no first question";  // the title says "Calculations"
+    ASSERT_TRUE(ReadUntil(run.master, "calculations"))
+        << "no first question";  // the title says "Calculations"
     close(run.master);
     const int status = WaitEnd(run.pid);
     ASSERT_NE(status, -1) << "the run did not end";

@@ -52,7 +52,8 @@ RunResult RunVorn(const std::string& input,
     }
     bool outOpen = true, errOpen = true;
     while (outOpen || errOpen) {
-        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inOpen ? in[1] : -1, POLLOUT, 0}};
+        pollfd fds[3] = {
+            {out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inOpen ? in[1] : -1, POLLOUT, 0}};
         if (poll(fds, 3, 60000) <= 0) break;
         char buffer[65536];
         for (int i = 0; i < 2; ++i) {

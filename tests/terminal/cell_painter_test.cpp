@@ -141,7 +141,8 @@ TEST(TerminalAdapterTest, RowsThatScrollAwayAreSentBeforeTheyGo) {
         // The text without the cursor's hiding, which may come inside a row.
         std::string bytes = sent;
         const std::string& civis = *run.adapter.caps.civis;
-        for (std::size_t i; (i = bytes.find(civis)) != std::string::npos;) bytes.erase(i, civis.size());
+        for (std::size_t i; (i = bytes.find(civis)) != std::string::npos;)
+            bytes.erase(i, civis.size());
         std::size_t at = 0;
         for (int i = 0; i < 60; ++i) {
             const std::string line = "line " + std::to_string(100 + i);
@@ -150,7 +151,7 @@ TEST(TerminalAdapterTest, RowsThatScrollAwayAreSentBeforeTheyGo) {
             EXPECT_EQ(bytes.find(line, found + 1), std::string::npos) << line << " sent twice";
             at = found;
         }
-        EXPECT_FALSE(Has(sent, "\x1b[25;"));  // the bottom row is not touched
+        EXPECT_FALSE(Has(sent, "\x1b[25;"));                       // the bottom row is not touched
         EXPECT_EQ(sent.rfind("\x1b[1;25r") + 6, sent.rfind('r'));  // the region ends reset
     }
 }

@@ -150,14 +150,15 @@ TEST(KeyboardTest, TerminalKeysAreDecodedAndTypedAheadKeysStay) {
     EXPECT_EQ(WaitKey(keyboard, flush), keys::CtrlLeft);
     EXPECT_EQ(WaitKey(keyboard, flush), 0x82);
     EXPECT_EQ(WaitKey(keyboard, flush), keys::ShiftTab);  // terminfo's kcbt for linux
-    EXPECT_EQ(flushes, 0);  // nothing blocked
+    EXPECT_EQ(flushes, 0);                                // nothing blocked
     EXPECT_FALSE(KeyWaiting(keyboard));
 
     // A lone Esc comes out once its 50 ms have passed; the wait blocked once.
     pty.Type("\x1b");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(WaitKey(keyboard, flush), keys::Esc);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kEscapeTimeoutMs - 5));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(kEscapeTimeoutMs - 5));
     EXPECT_EQ(flushes, 1);
 
     pty.Type("abc");

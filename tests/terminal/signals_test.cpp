@@ -113,8 +113,8 @@ bool ClosedSoon(int fd) {
 // catch, but for those with an action of their own: the break key (SIGINT),
 // SIGPIPE (ignored) and SIGXFSZ (refused).
 std::vector<int> EndingSignals() {
-    const std::set<int> others = {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGCHLD,
-                                  SIGURG,  SIGWINCH, SIGINT, SIGPIPE, SIGXFSZ};
+    const std::set<int> others = {SIGKILL, SIGSTOP, SIGTSTP,  SIGTTIN, SIGTTOU, SIGCONT,
+                                  SIGCHLD, SIGURG,  SIGWINCH, SIGINT,  SIGPIPE, SIGXFSZ};
     std::vector<int> out;
     for (int signo = 1; signo < 32; ++signo) {
         if (!others.count(signo)) out.push_back(signo);
@@ -211,7 +211,8 @@ TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
     ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
     ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << "wait status " << status;
     EXPECT_NE(terminal.Arrived().find(kRestore), std::string::npos);
-    EXPECT_TRUE(SameModes(terminal.Modes(), terminalBefore)) << "terminal modes kept raw while stopped";
+    EXPECT_TRUE(SameModes(terminal.Modes(), terminalBefore))
+        << "terminal modes kept raw while stopped";
     EXPECT_TRUE(SameModes(printer.Modes(), printerBefore)) << "printer modes kept while stopped";
 
     kill(child, SIGCONT);
