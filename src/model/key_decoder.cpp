@@ -125,11 +125,17 @@ struct ParseResult {
     Key key = keys::OtherSpecial;
 };
 
-// "ESC [ ..." or "ESC O ...": parameters 0x30-0x3F, intermediates 0x20-0x2F,
-// a final byte 0x40-0x7E.
-ParseResult ParseControlSequence(std::string_view seq) {
-    const bool ss3 = seq[1] == 'O';
-    const std::string_view body = seq.substr(2);
+// A control sequence cut into its parts by the grammar.
+struct SequenceParts {
+    Parse status = Parse::Incomplete;
+    std::string_view params{};   // the parameter bytes
+    bool intermediates = false;  // intermediate bytes before the final one
+    char final = 0;
+};
+
+// "ESC [ ..." or "ESC O ..." after its first two bytes: parameters 0x30-0x3F,
+// intermediates 0x20-0x2F, a final byte 0x40-0x7E.
+SequenceParts SplitControlSequence(std::string_view body, bool ss3) {
     std::size_t i = 0;
     while (i < body.size() && body[i] >= 0x30 && body[i] <= 0x3F) ++i;
     const std::size_t paramEnd = i;
@@ -143,32 +149,39 @@ ParseResult ParseControlSequence(std::string_view seq) {
     const char final = body[i];
     if (i != body.size() - 1) return {Parse::Invalid};
     if (!(final >= 0x40 && final <= 0x7E) && final != '$') return {Parse::Invalid};
-    if (i != paramEnd) return {Parse::Complete, keys::OtherSpecial};  // intermediates: not a key
+    return {Parse::Complete, body.substr(0, paramEnd), i != paramEnd, final};
+}
 
-    // Numeric parameters; anything else (private markers, sub-parameters) is
-    // not a key form this program knows.
-    std::vector<int> params;
+// Numeric parameters separated by ';', -1 where one is empty. False for
+// anything else (private markers, sub-parameters, huge numbers): not a key
+// form this program knows.
+bool ReadParameters(std::string_view text, std::vector<int>& params) {
     int value = -1;
-    for (std::size_t p = 0; p < paramEnd; ++p) {
-        const char c = body[p];
+    for (const char c : text) {
         if (c >= '0' && c <= '9') {
             value = (value < 0 ? 0 : value) * 10 + (c - '0');
-            if (value > 100000) return {Parse::Complete, keys::OtherSpecial};
+            if (value > 100000) return false;
         } else if (c == ';') {
             params.push_back(value);
             value = -1;
         } else {
-            return {Parse::Complete, keys::OtherSpecial};
+            return false;
         }
     }
-    if (paramEnd > 0) params.push_back(value);
-    auto param = [&](std::size_t index, int fallback) {
-        return index < params.size() && params[index] >= 0 ? params[index] : fallback;
-    };
+    if (!text.empty()) params.push_back(value);
+    return true;
+}
 
+int Param(const std::vector<int>& params, std::size_t index, int fallback) {
+    return index < params.size() && params[index] >= 0 ? params[index] : fallback;
+}
+
+// The key of a complete sequence without intermediates, by its final byte
+// and its parameters.
+Key SequenceKey(char final, bool ss3, const std::vector<int>& params) {
     if (final == 'u' && !ss3) {
-        const int m = param(1, 1);
-        return {Parse::Complete, ModifiedCharacter(param(0, 0), m > 0 ? m - 1 : 0)};
+        const int m = Param(params, 1, 1);
+        return ModifiedCharacter(Param(params, 0, 0), m > 0 ? m - 1 : 0);
     }
     Key key = keys::OtherSpecial;
     int mods = 0;
@@ -177,14 +190,14 @@ ParseResult ParseControlSequence(std::string_view seq) {
         case '$':
         case '^':
         case '@': {
-            const int n = param(0, -1);
-            const int m = param(1, 1);
+            const int n = Param(params, 0, -1);
+            const int m = Param(params, 1, 1);
             mods = m > 0 ? m - 1 : 0;
             if (final == '$') mods |= kShift;
             if (final == '^') mods |= kCtrl;
             if (final == '@') mods |= kCtrl | kShift;
             if (n == 27 && final == '~' && params.size() == 3) {
-                return {Parse::Complete, ModifiedCharacter(param(2, 0), mods)};
+                return ModifiedCharacter(Param(params, 2, 0), mods);
             }
             key = TildeKey(n);
             break;
@@ -202,12 +215,24 @@ ParseResult ParseControlSequence(std::string_view seq) {
         default: {
             key = LetterKey(final, ss3);
             // "CSI 1 ; m X"; an old form puts the modifier first: "SS3 m X".
-            const int m = params.size() >= 2 ? param(1, 1) : (ss3 ? param(0, 1) : 1);
+            const int m =
+                params.size() >= 2 ? Param(params, 1, 1) : (ss3 ? Param(params, 0, 1) : 1);
             mods = m > 0 ? m - 1 : 0;
             break;
         }
     }
-    return {Parse::Complete, WithModifiers(key, mods)};
+    return WithModifiers(key, mods);
+}
+
+// "ESC [ ..." or "ESC O ...": incomplete, invalid, or complete with its key.
+ParseResult ParseControlSequence(std::string_view seq) {
+    const bool ss3 = seq[1] == 'O';
+    const SequenceParts parts = SplitControlSequence(seq.substr(2), ss3);
+    if (parts.status != Parse::Complete) return {parts.status};
+    if (parts.intermediates) return {Parse::Complete, keys::OtherSpecial};  // not a key
+    std::vector<int> params;
+    if (!ReadParameters(parts.params, params)) return {Parse::Complete, keys::OtherSpecial};
+    return {Parse::Complete, SequenceKey(parts.final, ss3, params)};
 }
 
 void Emit(KeyDecoder& d, Key key) { d.keys.push_back(key); }
