@@ -103,19 +103,53 @@ NumberResult ConvertDecimal(bool negative, const std::string& digits, std::int64
     return {Outcome::Ok, Unsigned(negative ? -value : value)};
 }
 
-// sign, digits with at most one point, exponent letter E/D, sign, digits;
-// blanks anywhere inside are ignored.
-NumberResult ReadDecimal(Scanner& s) {
+// A decimal number as read, before its value is formed.
+struct DecimalText {
     bool negative = false;
     std::string digits;         // significant digits used, at most 18
     std::int64_t dropped = 0;   // ignored digits before the point
     std::int64_t fraction = 0;  // used digits (and leading zeros) after the point
     bool point = false;
     bool exponentLetter = false;
-    bool exponentNegative = false;
     std::int64_t exponent = 0;
+};
 
+// The sign and the digits with at most one point.
+void ReadSignificand(Scanner& s, DecimalText& d) {
     s.SkipBlanks();
+    if (s.Peek() == '+' || s.Peek() == '-') {
+        d.negative = s.Peek() == '-';
+        ++s.pos;
+    }
+    for (;;) {
+        s.SkipBlanks();
+        const char c = s.Peek();
+        if (IsDecimalDigit(c)) {
+            if (d.digits.empty() && c == '0') {
+                if (d.point) ++d.fraction;
+            } else if (d.digits.size() < kSignificantDigits) {
+                d.digits.push_back(c);
+                if (d.point) ++d.fraction;
+            } else if (!d.point) {
+                ++d.dropped;
+            }
+        } else if (c == '.' && !d.point) {
+            d.point = true;
+        } else {
+            break;
+        }
+        ++s.pos;
+    }
+}
+
+// An optional exponent: the letter E or D, a sign, digits.
+void ReadExponent(Scanner& s, DecimalText& d) {
+    const char letter = s.Peek();
+    if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return;
+    d.exponentLetter = true;
+    ++s.pos;
+    s.SkipBlanks();
+    bool negative = false;
     if (s.Peek() == '+' || s.Peek() == '-') {
         negative = s.Peek() == '-';
         ++s.pos;
@@ -123,54 +157,35 @@ NumberResult ReadDecimal(Scanner& s) {
     for (;;) {
         s.SkipBlanks();
         const char c = s.Peek();
-        if (IsDecimalDigit(c)) {
-            if (digits.empty() && c == '0') {
-                if (point) ++fraction;
-            } else if (digits.size() < kSignificantDigits) {
-                digits.push_back(c);
-                if (point) ++fraction;
-            } else if (!point) {
-                ++dropped;
-            }
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+        if (!IsDecimalDigit(c)) break;
+        d.exponent = std::min(d.exponent * 10 + (c - '0'), kExponentCap);
         ++s.pos;
     }
-    const char letter = s.Peek();
-    if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
-        exponentLetter = true;
-        ++s.pos;
-        s.SkipBlanks();
-        if (s.Peek() == '+' || s.Peek() == '-') {
-            exponentNegative = s.Peek() == '-';
-            ++s.pos;
-        }
-        for (;;) {
-            s.SkipBlanks();
-            const char c = s.Peek();
-            if (!IsDecimalDigit(c)) break;
-            exponent = std::min(exponent * 10 + (c - '0'), kExponentCap);
-            ++s.pos;
-        }
-        if (exponentNegative) exponent = -exponent;
-        exponent = std::min(exponent, kExponentLimit);
-    }
+    if (negative) d.exponent = -d.exponent;
+    d.exponent = std::min(d.exponent, kExponentLimit);
+}
 
-    const NumberResult result = ConvertDecimal(negative, digits, exponent - fraction + dropped);
+// Whether the number may carry the type mark: % and & ask for a whole number
+// (digits only) in their range. At most 18 digits were used and none dropped,
+// so the value is exact in 64 bits.
+bool FitsWholeMark(const DecimalText& d, char mark) {
+    if (mark != '%' && mark != '&') return true;
+    if (d.point || d.exponentLetter || d.dropped > 0) return false;
+    std::int64_t whole = 0;
+    for (char c : d.digits) whole = whole * 10 + (c - '0');
+    return FitsMark(d.negative ? -whole : whole, mark);
+}
+
+// sign, digits with at most one point, exponent letter E/D, sign, digits;
+// blanks anywhere inside are ignored.
+NumberResult ReadDecimal(Scanner& s) {
+    DecimalText d;
+    ReadSignificand(s, d);
+    ReadExponent(s, d);
+    const NumberResult result =
+        ConvertDecimal(d.negative, d.digits, d.exponent - d.fraction + d.dropped);
     if (result.outcome != Outcome::Ok) return result;
-
-    const char mark = ReadTypeMark(s);
-    if (mark == '%' || mark == '&') {
-        // Whole means digits only. At most 18 digits were used and none
-        // dropped, so the value is exact in 64 bits.
-        if (point || exponentLetter || dropped > 0) return {Outcome::TypeMismatch, 0};
-        std::int64_t whole = 0;
-        for (char c : digits) whole = whole * 10 + (c - '0');
-        if (!FitsMark(negative ? -whole : whole, mark)) return {Outcome::TypeMismatch, 0};
-    }
+    if (!FitsWholeMark(d, ReadTypeMark(s))) return {Outcome::TypeMismatch, 0};
     return result;
 }
 
