@@ -68,7 +68,7 @@ bool Held(SignalAction action) {
     return action == SignalAction::Terminate || action == SignalAction::Stop;
 }
 
-// Async-signal-safe (sigemptyset and sigaddset are).
+// Not for a handler: SIGRTMIN and SIGRTMAX are library calls.
 sigset_t HeldSignals() noexcept {
     sigset_t set;
     sigemptyset(&set);
@@ -136,9 +136,15 @@ extern "C" void OnStop(int signo) {
     const bool printerAside = printer >= 0 && tcgetattr(printer, &gPrinter.during) == 0;
     if (printerAside) tcsetattr(printer, TCSANOW, &gPrinter.saved);
 
+    // The handler's own action is kept and put back afterwards, not made
+    // again: the signals it holds name SIGRTMIN, a library call.
+    struct sigaction stopAction {};
+    stopAction.sa_handler = SIG_DFL;
+    sigemptyset(&stopAction.sa_mask);
+    struct sigaction ownAction {};
+    sigaction(signo, &stopAction, &ownAction);
     sigset_t stop;
     sigemptyset(&stop);
-    SetAction(signo, SIG_DFL, 0, stop);
     sigaddset(&stop, signo);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(signo);
@@ -148,7 +154,7 @@ extern "C" void OnStop(int signo) {
     if (printerAside && gPrinter.fd == printer) tcsetattr(printer, TCSANOW, &gPrinter.during);
     gContinued = 1;
     WakeKeyWait();
-    SetAction(signo, OnStop, SA_RESTART, HeldSignals());
+    sigaction(signo, &ownAction, nullptr);
     errno = saved;
 }
 

@@ -200,6 +200,13 @@ TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
         Check(TakeContinued(), 98);
         termios now{};
         Check(tcgetattr(printer.slave, &now) == 0 && !(now.c_oflag & OPOST), 99);
+        // The next stop is handled the same way: the handler is back, with the
+        // ending signals held while it runs.
+        struct sigaction again {};
+        Check(sigaction(SIGTSTP, nullptr, &again) == 0 && again.sa_handler != SIG_DFL &&
+                  (again.sa_flags & SA_RESTART) && sigismember(&again.sa_mask, SIGTERM) == 1 &&
+                  sigismember(&again.sa_mask, SIGRTMIN) == 1,
+              100);
         kill(command, SIGKILL);
         _exit(0);
     }
