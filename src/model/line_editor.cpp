@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "failure/failure.hpp"
-
 namespace vorn {
 namespace {
 

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "run/edit_line.hpp"
-#include "run/failure_report.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
