@@ -49,14 +49,16 @@ bool HasReadyKey(Keyboard& k) {
 
 Key TakeReadyKey(Keyboard& k) { return k.terminal ? DecoderPopKey(k.decoder) : StreamTakeKey(k); }
 
-// Waits up to timeoutMs (-1: without limit) for input or a break request and
-// takes in what has arrived. Returns whether anything arrived.
+// Waits up to timeoutMs (-1: without limit) for input or a wake (a break, a
+// continue, a resize) and takes in what has arrived. Returns whether anything
+// arrived.
 bool ReadInput(Keyboard& k, int timeoutMs) {
     const int wake = KeyWaitWakeFd();
     pollfd fds[2] = {{k.fd, POLLIN, 0}, {wake, POLLIN, 0}};
     const nfds_t count = wake >= 0 ? 2 : 1;
     if (poll(fds, count, timeoutMs) <= 0) return false;  // time-out or a signal
-    // A break request: the flag tells; the pipe only had to wake the poll.
+    // A wake: the break flag (or the continue, or the new size) tells what it
+    // was; the pipe only had to wake the poll.
     const bool woken = count == 2 && (fds[1].revents & POLLIN);
     if (woken) DrainKeyWaitWakes();
     if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return woken;

@@ -55,8 +55,8 @@ TerminalHold gTerminal;
 PrinterHold gPrinter;
 
 // A break requested from a handler: the flag says so, the pipe wakes a
-// blocked poll (for a continue after a stop too). The flag is always set
-// before the pipe is written.
+// blocked poll (for a continue after a stop and a resize too). The flag is
+// always set before the pipe is written.
 volatile std::sig_atomic_t gBreakRequested = 0;
 volatile std::sig_atomic_t gContinued = 0;
 volatile std::sig_atomic_t gWakeWriteFd = -1;
@@ -280,8 +280,8 @@ int KeyWaitWakeFd() noexcept {
         int fds[2];
         if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
         gWakeReadFd = fds[0];
-        std::atomic_signal_fence(
-            std::memory_order_seq_cst);  // the reading end before the writing one
+        // The reading end is in place before a handler can write to the other.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         gWakeWriteFd = fds[1];
     }
     return gWakeReadFd;
