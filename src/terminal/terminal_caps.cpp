@@ -68,7 +68,7 @@ void ResolveColours(TerminalCaps& caps) {
 
 void ResolveShapes(TerminalCaps& caps, const char* termName) {
     if (const auto ss = StringCap("Ss")) {
-        // DECSCUSR: 3 blinking underline, 1 blinking block, like a PC cursor.
+        // DECSCUSR: 3 blinking underline, 1 blinking block.
         caps.shapeNormal = CapParam(*ss, 3);
         caps.shapeInsert = CapParam(*ss, 1);
         // 0 is the user's own shape; some entries' Se forces a steady block.
