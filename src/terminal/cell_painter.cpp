@@ -8,8 +8,6 @@
 namespace vorn {
 namespace {
 
-constexpr int kBackground = 0xF0;  // the bits of an attribute that a blank shows
-
 bool IsBlank(int packed) { return packed != kUnknownCell && (packed & 0xFF) == ' '; }
 
 }  // namespace

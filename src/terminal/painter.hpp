@@ -16,6 +16,7 @@
 namespace vorn {
 
 inline constexpr int kUnknownCell = -1;
+inline constexpr int kBackground = 0xF0;  // the bits of an attribute that a blank shows
 
 struct Painter {
     TerminalAdapter& a;

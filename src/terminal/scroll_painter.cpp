@@ -142,7 +142,7 @@ void Painter::ClearBelow() {
     if (!CanErase() || !a.caps.ed || !Fits()) return;
     const Cell& last = s.cells.back();
     auto blank = [&](const Cell& x) {
-        return x.ch == ' ' && (Shown(x.attr) & 0xF0) == (Shown(last.attr) & 0xF0);
+        return x.ch == ' ' && (Shown(x.attr) & kBackground) == (Shown(last.attr) & kBackground);
     };
     int from = s.height + 1;
     while (from > 2 &&
