@@ -1,7 +1,6 @@
 #include "terminal/keyboard.hpp"
 
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "failure/failure.hpp"
+#include "terminal/plain_pty.hpp"
 
 namespace vorn {
 namespace {
@@ -88,18 +88,7 @@ TEST(KeyboardTest, KeyWaitingOnRedirectedInput) {
     close(fds[0]);
 }
 
-struct Pty {
-    int master = -1;
-    int slave = -1;
-    Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
-    ~Pty() {
-        close(master);
-        close(slave);
-    }
-    void Type(const std::string& bytes) const {
-        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-};
+using Pty = test::PlainPty;
 
 TEST(KeyboardTest, RawModeIsSetAndRestored) {
     Pty pty;

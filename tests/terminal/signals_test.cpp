@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/plain_pty.hpp"
 #include "support/run_vorn.hpp"
 #include "terminal/keyboard.hpp"
 
@@ -24,35 +24,7 @@ namespace {
 
 constexpr std::string_view kRestore = "<given back>";
 
-struct Pty {
-    int master = -1;
-    int slave = -1;
-    Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
-    ~Pty() {
-        close(master);
-        close(slave);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    termios Modes() const {
-        termios modes{};
-        EXPECT_EQ(tcgetattr(slave, &modes), 0);
-        return modes;
-    }
-    // What has arrived on the master side so far.
-    std::string Arrived() const {
-        std::string got;
-        char buffer[512];
-        pollfd p{master, POLLIN, 0};
-        while (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-            const ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-    }
-};
+using Pty = test::PlainPty;
 
 bool SameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
