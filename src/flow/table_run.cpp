@@ -80,6 +80,7 @@ int Print(const Site& site, PrinterCharset charset) {
 
 int RunTable(const TableOptions& options, PrinterCharset charset) {
     FillClosedStandardStreams();
+    IgnoreWriteSignals();
     std::string table;
     Site site;
     try {

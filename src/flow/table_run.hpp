@@ -14,4 +14,10 @@ namespace vorn {
 // cannot be written.
 int RunTable(const TableOptions& options, PrinterCharset charset);
 
+// What the dialogue's signal table does for writes, for a run without it: a
+// write to a reader that has gone (SIGPIPE) or past the file size limit
+// (SIGXFSZ) fails with its error instead of ending the process. A print
+// command still gets both at their defaults.
+void IgnoreWriteSignals();
+
 }  // namespace vorn

@@ -4,8 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <random>
 #include <sstream>
 #include <string>
@@ -220,6 +224,73 @@ TEST(TableRunTest, AMissingOrMalformedValueIsNamedWithStatus2) {
         EXPECT_THAT(run.err, testing::StartsWith("vorn: "));
         EXPECT_THAT(run.err, testing::EndsWith("\nTry 'vorn --help' for more information.\n"));
     }
+}
+
+// Runs the program as a shell starts it, with SIGPIPE and SIGXFSZ at their
+// defaults (RunVorn's children inherit its ignored SIGPIPE), standard output
+// on `output` and files limited to `fileLimit` bytes; gives the exit status
+// (128 + n for a signal) and standard error.
+std::pair<int, std::string> RunAsFromAShell(const std::vector<std::string>& args, int output,
+                                            const std::string& printer, rlim_t fileLimit) {
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0) return {-1, "pipe"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, SIG_DFL);
+        setsid();
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(output, 1);
+        dup2(err[1], 2);
+        setenv("VORN_PRINTER", printer.c_str(), 1);
+        unsetenv("VORN_PRINTER_CHARSET");
+        const rlimit limit{fileLimit, fileLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<char*> argv{const_cast<char*>(VORN_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        alarm(60);
+        execv(VORN_BINARY, argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text};
+}
+
+// A write to a reader that has gone, or past the file size limit, fails and
+// is reported as in the dialogue; neither signal ends the run.
+TEST(TableRunTest, AFailedWriteIsReportedNotKilledBySignal) {
+    const auto arguments = SiteArguments("Pittsburgh", "40,30", "79,55", "6.5");
+    int gone[2];
+    ASSERT_EQ(pipe2(gone, O_CLOEXEC), 0);
+    close(gone[0]);
+    const auto [closedStatus, closedErr] = RunAsFromAShell(arguments, gone[1], "", RLIM_INFINITY);
+    close(gone[1]);
+    EXPECT_EQ(closedStatus, 1);
+    EXPECT_EQ(closedErr, "vorn: write error: Broken pipe\n");
+
+    // The report stops where the file did, as on a printer out of paper.
+    const std::string printer = TempPath("limited.prn");
+    unlink(printer.c_str());
+    auto printing = arguments;
+    printing.push_back("--print");
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const auto [limitStatus, limitErr] = RunAsFromAShell(printing, null, printer, 1024);
+    close(null);
+    EXPECT_EQ(limitStatus, 27);
+    EXPECT_THAT(limitErr,
+                testing::MatchesRegex(
+                    "Out of paper in module VORN     at address [0-9A-F]{4}:[0-9A-F]{4}\n"));
+    EXPECT_EQ(ReadFile(printer),
+              ReadFile(std::string(VORN_TEST_DATA) + "/pittsburgh.prn").substr(0, 1024));
+    unlink(printer.c_str());
 }
 
 // The report of a failed sum names its statement by file and line, so the
