@@ -63,7 +63,7 @@ std::string Formatted(TableFormat format, const Site& site, const std::vector<Ta
 // hung when the printing itself went well.
 int Print(const Site& site, PrinterCharset charset) {
     PrinterChannel printer;
-    printer.UseCharset(charset);
+    PreparePrinter(printer, charset);
     try {
         PrintReport(printer, site);
     } catch (const RunEnding& ending) {

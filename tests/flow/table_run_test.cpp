@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -226,18 +228,19 @@ TEST(TableRunTest, AMissingOrMalformedValueIsNamedWithStatus2) {
     }
 }
 
-// Runs the program as a shell starts it, with SIGPIPE and SIGXFSZ at their
-// defaults (RunVorn's children inherit its ignored SIGPIPE), standard output
-// on `output` and files limited to `fileLimit` bytes; gives the exit status
-// (128 + n for a signal) and standard error.
+// Runs the program as a shell starts it in the foreground, with the signals
+// below at their defaults (RunVorn's children inherit its ignored SIGPIPE),
+// standard output on `output` and files limited to `fileLimit` bytes; calls
+// `during` with its process id while it runs; gives the exit status (128 + n
+// for a signal) and standard error.
 std::pair<int, std::string> RunAsFromAShell(const std::vector<std::string>& args, int output,
-                                            const std::string& printer, rlim_t fileLimit) {
+                                            const std::string& printer, rlim_t fileLimit,
+                                            const std::function<void(pid_t)>& during = {}) {
     int err[2];
     if (pipe2(err, O_CLOEXEC) != 0) return {-1, "pipe"};
     const pid_t pid = fork();
     if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGXFSZ, SIG_DFL);
+        for (const int signo : {SIGPIPE, SIGXFSZ, SIGINT, SIGHUP, SIGTERM}) signal(signo, SIG_DFL);
         setsid();
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
@@ -255,6 +258,7 @@ std::pair<int, std::string> RunAsFromAShell(const std::vector<std::string>& args
         _exit(127);
     }
     close(err[1]);
+    if (during) during(pid);
     std::string text;
     char buffer[4096];
     for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
@@ -291,6 +295,48 @@ TEST(TableRunTest, AFailedWriteIsReportedNotKilledBySignal) {
     EXPECT_EQ(ReadFile(printer),
               ReadFile(std::string(VORN_TEST_DATA) + "/pittsburgh.prn").substr(0, 1024));
     unlink(printer.c_str());
+}
+
+// Whether a process has ended: gone, or a zombie its new parent has not
+// reaped yet.
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// A signal that ends a run printing with --print ends its print command first,
+// as in the dialogue, so no process of the run outlives it; so does Ctrl-C
+// (SIGINT), which ends a run without questions at once.
+TEST(TableRunTest, ASignalEndingEndsThePrintCommandToo) {
+    auto arguments = SiteArguments("Pittsburgh", "40,30", "79,55", "6.5");
+    arguments.push_back("--print");
+    const std::string mark = TempPath("command.pid");
+    for (const auto& [signo, expected] : {std::pair{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}}) {
+        SCOPED_TRACE(signo);
+        unlink(mark.c_str());
+        pid_t command = -1;
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const auto [status, err] =
+            RunAsFromAShell(arguments, null, "|echo $$ >" + mark + "; exec sleep 60", RLIM_INFINITY,
+                            [&, signo = signo](pid_t vorn) {
+                                for (int i = 0; i < 1000 && command <= 0; ++i) {
+                                    usleep(10'000);
+                                    std::ifstream(mark) >> command;
+                                }
+                                kill(vorn, signo);
+                            });
+        close(null);
+        EXPECT_EQ(status, expected) << err;
+        ASSERT_GT(command, 0);
+        bool ended = false;
+        for (int i = 0; i < 300 && !(ended = Ended(command)); ++i) usleep(10'000);
+        EXPECT_TRUE(ended) << "the print command " << command << " outlived the run";
+        if (!ended) kill(command, SIGKILL);
+    }
+    unlink(mark.c_str());
 }
 
 // The report of a failed sum names its statement by file and line, so the
