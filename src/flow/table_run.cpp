@@ -101,7 +101,7 @@ int RunTable(const TableOptions& options, PrinterCharset charset) {
         WriteAll(STDERR_FILENO, message);
         return 1;
     }
-    return options.print ? Print(site, charset) : 0;
+    return options.print ? Print(SiteInConsoleCharacters(site), charset) : 0;
 }
 
 }  // namespace vorn

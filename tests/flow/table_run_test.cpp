@@ -148,6 +148,33 @@ TEST(TableRunTest, PrintSendsTheDialoguesReport) {
     EXPECT_NE(access(printer.c_str(), F_OK), 0);
 }
 
+// The printed report holds the name in the printer's character set, as the
+// dialogue's does for the same answer: in a UTF-8 locale the name is read as
+// UTF-8, as typed or piped answers are; in the C locale its bytes are codes.
+TEST(TableRunTest, PrintedNameIsInThePrintersCharacterSet) {
+    const std::string printer = TempPath("name.prn");
+    const std::string name = "Montr\u00e9al";
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        for (const char* charset : {"", "UTF-8"}) {
+            SCOPED_TRACE(std::string(locale) + " " + charset);
+            const std::vector<std::pair<std::string, std::string>> env = {
+                {"LC_ALL", locale}, {"VORN_PRINTER", printer}, {"VORN_PRINTER_CHARSET", charset}};
+            unlink(printer.c_str());
+            const auto dialogue = RunVorn(name + "\n45,30\n73,35\n-14\ny\n", env);
+            ASSERT_EQ(dialogue.exitStatus, 0) << dialogue.err;
+            const std::string dialoguePrinted = ReadFile(printer);
+            unlink(printer.c_str());
+            auto arguments = SiteArguments(name, "45,30", "73,35", "-14");
+            arguments.push_back("--print");
+            const auto table = RunVorn("", env, arguments);
+            ASSERT_EQ(table.exitStatus, 0) << table.err;
+            EXPECT_EQ(ReadFile(printer), dialoguePrinted);
+            EXPECT_THAT(table.out, testing::HasSubstr("for the city of   " + name + "\n"));
+        }
+    }
+    unlink(printer.c_str());
+}
+
 // A failure's one-line report goes to standard error, and the exit status
 // is its code. Where the statement is the same as in the dialogue (the
 // engine, the printer), so is the report.
