@@ -63,7 +63,7 @@ std::string Formatted(TableFormat format, const Site& site, const std::vector<Ta
 // hung when the printing itself went well.
 int Print(const Site& site, PrinterCharset charset) {
     PrinterChannel printer;
-    printer.UseCharset(charset);
+    PreparePrinter(printer, charset);
     try {
         PrintReport(printer, site);
     } catch (const RunEnding& ending) {
@@ -80,6 +80,7 @@ int Print(const Site& site, PrinterCharset charset) {
 
 int RunTable(const TableOptions& options, PrinterCharset charset) {
     FillClosedStandardStreams();
+    IgnoreWriteSignals();
     std::string table;
     Site site;
     try {
@@ -100,7 +101,7 @@ int RunTable(const TableOptions& options, PrinterCharset charset) {
         WriteAll(STDERR_FILENO, message);
         return 1;
     }
-    return options.print ? Print(site, charset) : 0;
+    return options.print ? Print(SiteInConsoleCharacters(site), charset) : 0;
 }
 
 }  // namespace vorn

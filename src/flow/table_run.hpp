@@ -3,6 +3,7 @@
 // standard output, and the printed report on --print. No dialogue, no screen,
 // no terminal mode is touched.
 
+#include "report/printer_channel.hpp"
 #include "report/printer_charset.hpp"
 #include "run/command_line.hpp"
 
@@ -13,5 +14,18 @@ namespace vorn {
 // whose one-line report goes to standard error; 1 when standard output
 // cannot be written.
 int RunTable(const TableOptions& options, PrinterCharset charset);
+
+// What the dialogue's signal table does for writes, for a run without it: a
+// write to a reader that has gone (SIGPIPE) or past the file size limit
+// (SIGXFSZ) fails with its error instead of ending the process. A print
+// command still gets both at their defaults.
+void IgnoreWriteSignals();
+
+// The printer of --print in the given character set, under the dialogue's
+// signal table: an ending by a signal ends the print command and puts a tty
+// printer's modes back first. SIGINT (Ctrl-C on a terminal in its ordinary
+// modes) ends the run in the same way, as no question is there to take a
+// break.
+void PreparePrinter(PrinterChannel& printer, PrinterCharset charset);
 
 }  // namespace vorn

@@ -21,8 +21,8 @@ inline constexpr std::chrono::milliseconds kPrinterPatience{30'000};
 
 // What a signal ending must undo of the printer, told as it changes.
 struct PrinterWatch {
-    // A tty printer's modes were changed: fd and the modes to put back; (-1, nullptr) once put
-    // back.
+    // A tty printer's modes were changed: fd and the modes to put back;
+    // (-1, nullptr) once they are back.
     std::function<void(int fd, const termios* saved)> ttyModes;
     // A print command was started in its own process group; -1 once it has been reaped.
     std::function<void(pid_t group)> commandGroup;

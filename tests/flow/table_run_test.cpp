@@ -4,8 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -142,6 +148,33 @@ TEST(TableRunTest, PrintSendsTheDialoguesReport) {
     EXPECT_NE(access(printer.c_str(), F_OK), 0);
 }
 
+// The printed report holds the name in the printer's character set, as the
+// dialogue's does for the same answer: in a UTF-8 locale the name is read as
+// UTF-8, as typed or piped answers are; in the C locale its bytes are codes.
+TEST(TableRunTest, PrintedNameIsInThePrintersCharacterSet) {
+    const std::string printer = TempPath("name.prn");
+    const std::string name = "Montr\u00e9al";
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        for (const char* charset : {"", "UTF-8"}) {
+            SCOPED_TRACE(std::string(locale) + " " + charset);
+            const std::vector<std::pair<std::string, std::string>> env = {
+                {"LC_ALL", locale}, {"VORN_PRINTER", printer}, {"VORN_PRINTER_CHARSET", charset}};
+            unlink(printer.c_str());
+            const auto dialogue = RunVorn(name + "\n45,30\n73,35\n-14\ny\n", env);
+            ASSERT_EQ(dialogue.exitStatus, 0) << dialogue.err;
+            const std::string dialoguePrinted = ReadFile(printer);
+            unlink(printer.c_str());
+            auto arguments = SiteArguments(name, "45,30", "73,35", "-14");
+            arguments.push_back("--print");
+            const auto table = RunVorn("", env, arguments);
+            ASSERT_EQ(table.exitStatus, 0) << table.err;
+            EXPECT_EQ(ReadFile(printer), dialoguePrinted);
+            EXPECT_THAT(table.out, testing::HasSubstr("for the city of   " + name + "\n"));
+        }
+    }
+    unlink(printer.c_str());
+}
+
 // A failure's one-line report goes to standard error, and the exit status
 // is its code. Where the statement is the same as in the dialogue (the
 // engine, the printer), so is the report.
@@ -220,6 +253,117 @@ TEST(TableRunTest, AMissingOrMalformedValueIsNamedWithStatus2) {
         EXPECT_THAT(run.err, testing::StartsWith("vorn: "));
         EXPECT_THAT(run.err, testing::EndsWith("\nTry 'vorn --help' for more information.\n"));
     }
+}
+
+// Runs the program as a shell starts it in the foreground, with the signals
+// below at their defaults (RunVorn's children inherit its ignored SIGPIPE),
+// standard output on `output` and files limited to `fileLimit` bytes; calls
+// `during` with its process id while it runs; gives the exit status (128 + n
+// for a signal) and standard error.
+std::pair<int, std::string> RunAsFromAShell(const std::vector<std::string>& args, int output,
+                                            const std::string& printer, rlim_t fileLimit,
+                                            const std::function<void(pid_t)>& during = {}) {
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0) return {-1, "pipe"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const int signo : {SIGPIPE, SIGXFSZ, SIGINT, SIGHUP, SIGTERM}) signal(signo, SIG_DFL);
+        setsid();
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(output, 1);
+        dup2(err[1], 2);
+        setenv("VORN_PRINTER", printer.c_str(), 1);
+        unsetenv("VORN_PRINTER_CHARSET");
+        const rlimit limit{fileLimit, fileLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<char*> argv{const_cast<char*>(VORN_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        alarm(60);
+        execv(VORN_BINARY, argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    if (during) during(pid);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text};
+}
+
+// A write to a reader that has gone, or past the file size limit, fails and
+// is reported as in the dialogue; neither signal ends the run.
+TEST(TableRunTest, AFailedWriteIsReportedNotKilledBySignal) {
+    const auto arguments = SiteArguments("Pittsburgh", "40,30", "79,55", "6.5");
+    int gone[2];
+    ASSERT_EQ(pipe2(gone, O_CLOEXEC), 0);
+    close(gone[0]);
+    const auto [closedStatus, closedErr] = RunAsFromAShell(arguments, gone[1], "", RLIM_INFINITY);
+    close(gone[1]);
+    EXPECT_EQ(closedStatus, 1);
+    EXPECT_EQ(closedErr, "vorn: write error: Broken pipe\n");
+
+    // The report stops where the file did, as on a printer out of paper.
+    const std::string printer = TempPath("limited.prn");
+    unlink(printer.c_str());
+    auto printing = arguments;
+    printing.push_back("--print");
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const auto [limitStatus, limitErr] = RunAsFromAShell(printing, null, printer, 1024);
+    close(null);
+    EXPECT_EQ(limitStatus, 27);
+    EXPECT_THAT(limitErr,
+                testing::MatchesRegex(
+                    "Out of paper in module VORN     at address [0-9A-F]{4}:[0-9A-F]{4}\n"));
+    EXPECT_EQ(ReadFile(printer),
+              ReadFile(std::string(VORN_TEST_DATA) + "/pittsburgh.prn").substr(0, 1024));
+    unlink(printer.c_str());
+}
+
+// Whether a process has ended: gone, or a zombie its new parent has not
+// reaped yet.
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// A signal that ends a run printing with --print ends its print command first,
+// as in the dialogue, so no process of the run outlives it; so does Ctrl-C
+// (SIGINT), which ends a run without questions at once.
+TEST(TableRunTest, ASignalEndingEndsThePrintCommandToo) {
+    auto arguments = SiteArguments("Pittsburgh", "40,30", "79,55", "6.5");
+    arguments.push_back("--print");
+    const std::string mark = TempPath("command.pid");
+    for (const auto& [signo, expected] : {std::pair{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}}) {
+        SCOPED_TRACE(signo);
+        unlink(mark.c_str());
+        pid_t command = -1;
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const auto [status, err] =
+            RunAsFromAShell(arguments, null, "|echo $$ >" + mark + "; exec sleep 60", RLIM_INFINITY,
+                            [&, signo = signo](pid_t vorn) {
+                                for (int i = 0; i < 1000 && command <= 0; ++i) {
+                                    usleep(10'000);
+                                    std::ifstream(mark) >> command;
+                                }
+                                kill(vorn, signo);
+                            });
+        close(null);
+        EXPECT_EQ(status, expected) << err;
+        ASSERT_GT(command, 0);
+        bool ended = false;
+        for (int i = 0; i < 300 && !(ended = Ended(command)); ++i) usleep(10'000);
+        EXPECT_TRUE(ended) << "the print command " << command << " outlived the run";
+        if (!ended) kill(command, SIGKILL);
+    }
+    unlink(mark.c_str());
 }
 
 // The report of a failed sum names its statement by file and line, so the
