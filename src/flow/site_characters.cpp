@@ -1,23 +1,10 @@
-#include <langinfo.h>
-
-#include <clocale>
-#include <cstring>
 #include <vector>
 
 #include "flow/site_options.hpp"
 #include "model/utf8_keys.hpp"
+#include "terminal/locale.hpp"
 
 namespace vorn {
-
-namespace {
-
-bool LocaleIsUtf8() {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
-}  // namespace
 
 Site SiteInConsoleCharacters(const Site& site) {
     InputDecoder decoder;

@@ -1,15 +1,14 @@
 #include "run/session.hpp"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
 #include "run/edit_line.hpp"
+#include "terminal/locale.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
@@ -41,12 +40,6 @@ bool IsControllingTerminal(int fd, int ttyFd) {
     if (ttyFd < 0 || !isatty(fd)) return false;
     const pid_t session = tcgetsid(fd);
     return session != -1 && session == getsid(0);
-}
-
-bool LocaleIsUtf8() {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ RunResult RunVorn(const std::string& input,
         argv.push_back(const_cast<char*>(VORN_BINARY));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        alarm(60);  // never hang a test run
+        signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever this test process set
+        alarm(60);                 // never hang a test run
         execv(VORN_BINARY, argv.data());
         _exit(127);
     }
