@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -169,6 +171,11 @@ extern "C" void OnContinue(int) {
 // which reads the new size.
 extern "C" void OnResize(int) { WakeKeyWait(); }
 
+bool IgnoredNow(int signo) {
+    struct sigaction action {};
+    return sigaction(signo, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
 void Install(const SignalRole& role) {
     sigset_t none;
     sigemptyset(&none);
@@ -193,14 +200,29 @@ void Install(const SignalRole& role) {
 
 std::span<const SignalRole> SignalTable() noexcept { return kSignals; }
 
-void InstallSignalHandlers() {
+void InstallSignalHandlers(RunKind kind) {
     stack_t stack{};
     stack.ss_sp = gAltStack;
     stack.ss_size = sizeof gAltStack;
     sigaltstack(&stack, nullptr);  // without it a stack overflow dies with nothing given back
-    for (const SignalRole& role : kSignals) Install(role);
+    std::vector<SignalRole> roles(std::begin(kSignals), std::end(kSignals));
     for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) {
-        Install(SignalRole{signo, SignalAction::Terminate});
+        roles.push_back(SignalRole{signo, SignalAction::Terminate});
+    }
+    for (SignalRole role : roles) {
+        if (kind == RunKind::Table) {
+            if (IgnoredNow(role.signo)) continue;
+            if (role.action == SignalAction::Break) role.action = SignalAction::Terminate;
+        }
+        Install(role);
+    }
+}
+
+void InstallWriteSignalHandlers() {
+    for (const SignalRole& role : kSignals) {
+        if (role.action == SignalAction::Ignore || role.action == SignalAction::Refuse) {
+            Install(role);
+        }
     }
 }
 

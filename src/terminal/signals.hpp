@@ -38,8 +38,19 @@ struct SignalRole {
 // real-time signal (SIGRTMIN to SIGRTMAX) terminates.
 std::span<const SignalRole> SignalTable() noexcept;
 
-// Installs the actions of the table.
-void InstallSignalHandlers();
+// The two kinds of run the handlers serve: the dialogue, whose questions take
+// the break key, and the table from the command line, which asks nothing.
+enum class RunKind { Dialogue, Table };
+
+// Installs the actions of the table. For a Table run SIGINT ends the run as
+// SIGTERM does (no question is there to take the break), and a signal that
+// was ignored when the program started (nohup, a background job) stays
+// ignored.
+void InstallSignalHandlers(RunKind kind = RunKind::Dialogue);
+
+// Installs only the actions for SIGPIPE and SIGXFSZ, so that a write to a
+// reader that has gone or past the file size limit fails and is reported.
+void InstallWriteSignalHandlers();
 
 // Holds the ending and stopping signals (Terminate, Stop) for its lifetime, so
 // that their handlers run only afterwards: around a frame written to the
