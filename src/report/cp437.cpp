@@ -74,14 +74,14 @@ constexpr std::array<Glyph, 256> MakeGlyphs() {
 
 constexpr std::array<Glyph, 256> kGlyphs = MakeGlyphs();
 
-constexpr std::array<char, 128> MakeAscii() {
-    std::array<char, 128> ascii{};
-    for (int code = 0; code < 128; ++code)
-        ascii[static_cast<std::size_t>(code)] = static_cast<char>(code);
-    return ascii;
+constexpr std::array<char, 256> MakeBytes() {
+    std::array<char, 256> bytes{};
+    for (int code = 0; code < 256; ++code)
+        bytes[static_cast<std::size_t>(code)] = static_cast<char>(code);
+    return bytes;
 }
 
-constexpr std::array<char, 128> kAscii = MakeAscii();
+constexpr std::array<char, 256> kBytes = MakeBytes();
 
 }  // namespace
 
@@ -90,8 +90,10 @@ std::string_view Cp437Glyph(unsigned char code) {
     return {g.bytes, g.size};
 }
 
+std::string_view Cp437Byte(unsigned char code) { return {&kBytes[code], 1}; }
+
 std::string_view Cp437StreamUtf8(unsigned char code) {
-    if (code < 128) return {&kAscii[code], 1};
+    if (code < 128) return Cp437Byte(code);
     return Cp437Glyph(code);
 }
 

@@ -13,6 +13,9 @@ namespace vorn {
 // The UTF-8 form of the glyph of a code; code 0 shows as a blank.
 std::string_view Cp437Glyph(unsigned char code);
 
+// The code itself, as a text of one byte.
+std::string_view Cp437Byte(unsigned char code);
+
 // One code of a text stream in UTF-8: 128 to 255 as their glyphs, 0 to 127
 // unchanged (control codes keep their meaning there: line ends, form feed).
 std::string_view Cp437StreamUtf8(unsigned char code);

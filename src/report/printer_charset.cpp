@@ -1,23 +1,10 @@
 #include "report/printer_charset.hpp"
 
-#include <array>
 #include <cstring>
 
 #include "report/cp437.hpp"
 
 namespace vorn {
-namespace {
-
-constexpr std::array<char, 256> MakeBytes() {
-    std::array<char, 256> bytes{};
-    for (int code = 0; code < 256; ++code)
-        bytes[static_cast<std::size_t>(code)] = static_cast<char>(code);
-    return bytes;
-}
-
-constexpr std::array<char, 256> kBytes = MakeBytes();
-
-}  // namespace
 
 std::optional<PrinterCharset> ParsePrinterCharset(const char* value) {
     if (value == nullptr || *value == '\0') return PrinterCharset::Cp437;
@@ -38,7 +25,7 @@ std::string PrinterCharsetRefusal(std::string_view value) {
 
 std::string_view PrinterBytes(PrinterCharset charset, unsigned char code) {
     if (charset == PrinterCharset::Utf8) return Cp437StreamUtf8(code);
-    return {&kBytes[code], 1};
+    return Cp437Byte(code);
 }
 
 }  // namespace vorn
