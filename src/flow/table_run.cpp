@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <variant>
 
+#include "chart/chart_file.hpp"
 #include "flow/run_program.hpp"
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
@@ -76,6 +78,21 @@ int Print(const Site& site, PrinterCharset charset) {
     return ReportFailure(RunEnding{EndingKind::Failure, closed, LocationOf(closeWhere)});
 }
 
+// The chart's request from the table's rows: the same slots, in their order.
+ChartRequest ChartOf(const Site& site, const std::vector<TableRow>& rows) {
+    ChartRequest request{site, {}, std::nullopt};
+    for (const TableRow& row : rows) {
+        request.slots.push_back(ChartSlot{std::string(row.entry.name), row.entry.orbitLongitude});
+    }
+    return request;
+}
+
+int ReportChartError(const std::string& path, const std::string& reason) {
+    const std::string message = "vorn: cannot write the chart '" + path + "': " + reason + "\n";
+    WriteAll(STDERR_FILENO, message);
+    return 1;
+}
+
 }  // namespace
 
 int RunTable(const TableOptions& options, PrinterCharset charset) {
@@ -89,8 +106,23 @@ int RunTable(const TableOptions& options, PrinterCharset charset) {
             return ReportUsageError(error->text);
         }
         site = std::get<Site>(std::move(read));
+        std::optional<ChartFormat> chartFormat;
+        if (options.chart) {
+            chartFormat = ChartFormatOf(*options.chart);
+            if (!chartFormat) {
+                return ReportUsageError("invalid argument '" + *options.chart +
+                                        "' for '--chart' (a name ending in .svg, .pdf or .png)");
+            }
+        }
         // Every row first: a failure leaves standard output empty.
-        table = Formatted(options.format, site, ComputeTable(site));
+        const std::vector<TableRow> rows = ComputeTable(site);
+        table = Formatted(options.format, site, rows);
+        // The chart before the table, so that a chart that cannot be written
+        // leaves standard output empty too.
+        if (chartFormat) {
+            const auto error = WriteChartFile(*options.chart, *chartFormat, ChartOf(site, rows));
+            if (error) return ReportChartError(*options.chart, *error);
+        }
     } catch (const RunEnding& ending) {
         return ReportFailure(ending);
     }

@@ -13,7 +13,7 @@
 namespace vorn {
 namespace {
 
-enum class Option { Help, Version, Site, Latitude, Longitude, Variation, Format, Print };
+enum class Option { Help, Version, Site, Latitude, Longitude, Variation, Format, Print, Chart };
 
 struct OptionName {
     std::string_view name;
@@ -26,6 +26,7 @@ constexpr OptionName kOptions[] = {
     {"site", Option::Site, true},           {"latitude", Option::Latitude, true},
     {"longitude", Option::Longitude, true}, {"variation", Option::Variation, true},
     {"format", Option::Format, true},       {"print", Option::Print, false},
+    {"chart", Option::Chart, true},
 };
 
 std::string Quoted(std::string_view text) {
@@ -62,6 +63,7 @@ void Apply(Reading& reading, Option option, std::string value) {
         case Option::Longitude: table.longitude = std::move(value); break;
         case Option::Variation: table.variation = std::move(value); break;
         case Option::Print: table.print = true; break;
+        case Option::Chart: table.chart = std::move(value); break;
         case Option::Format:
             if (value == "text") {
                 table.format = TableFormat::Text;
@@ -182,7 +184,7 @@ int ReportUsageError(std::string_view error) {
 std::string_view UsageText() {
     return "Usage: vorn\n"
            "  or:  vorn --site NAME --latitude D,M --longitude D,M --variation V\n"
-           "            [--format text|csv|json] [--print]\n"
+           "            [--format text|csv|json] [--print] [--chart FILE]\n"
            "  or:  vorn --help | --version\n"
            "\n"
            "Asks for a site (location name, latitude and longitude in degrees and\n"
@@ -200,6 +202,9 @@ std::string_view UsageText() {
            "                     json (with the LNB skew, clockwise positive as seen from\n"
            "                     behind the dish)\n"
            "  --print            also print the report, as the dialogue's \"Y\" does\n"
+           "  --chart FILE       also draw a sky chart of the site and its satellites into\n"
+           "                     FILE, as SVG, PDF or PNG by the name's ending (.svg,\n"
+           "                     .pdf, .png)\n"
            "  -h, --help         show this text and exit\n"
            "  -V, --version      show the version and exit\n"
            "\n"

@@ -23,6 +23,7 @@ struct TableOptions {
     std::optional<std::string> variation;  // "V"
     TableFormat format = TableFormat::Text;
     bool print = false;
+    std::optional<std::string> chart;  // the sky chart's file, also checked where it is made
 };
 
 struct CommandLine {
