@@ -148,7 +148,11 @@ std::vector<std::optional<Box>> PlaceInTurn(std::span<const LabelRequest> reques
         for (std::size_t i = 0; i < requests.size(); ++i) {
             const Box mark = MarkBox(requests[i].point, markRadius);
             if (Overlap(box, mark)) return false;
-            if (i != self && Crosses(point, end, mark)) return false;
+            // A mark the point itself stands in (a slot given twice) cannot
+            // be missed.
+            const bool around = point.x > mark.x && point.x < mark.Right() && point.y > mark.y &&
+                                point.y < mark.Bottom();
+            if (i != self && !around && Crosses(point, end, mark)) return false;
         }
         return true;
     };

@@ -46,7 +46,8 @@ struct LabelRequest {
 // first free place in an order of preference. A place is free when its box
 // lies inside `area`, meets no label already placed and no point's mark (a
 // square of 2 * markRadius around it), the line from its point to it
-// (LeaderEnd) crosses no placed label and no other mark, and no placed
+// (LeaderEnd) crosses no placed label and no other mark (but for those
+// the point stands in), and no placed
 // label's line crosses it. Two orders are tried:
 // - stacked: straight above reaching outward, nearest first; straight below;
 //   the same reaching inward; then beside, shortest line first. On a dome of
