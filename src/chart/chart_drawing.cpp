@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <memory>
@@ -152,8 +153,10 @@ SurfacePointer MakeSurface(const ChartLayout& chart, ChartFormat format, const C
 
 TextExtent MeasureChartText(std::string_view text, const TextStyle& style) {
     // A scratch surface: the toy font's metrics do not depend on the target.
-    static cairo_surface_t* const scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    const ContextPointer cr(cairo_create(scratch), cairo_destroy);
+    // None is kept, so that ReleaseChartFonts finds nothing in use.
+    const SurfacePointer scratch(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1),
+                                 cairo_surface_destroy);
+    const ContextPointer cr(cairo_create(scratch.get()), cairo_destroy);
     SetFont(cr.get(), style);
     cairo_font_extents_t font;
     cairo_font_extents(cr.get(), &font);
@@ -179,6 +182,11 @@ bool DrawChart(const ChartLayout& chart, ChartFormat format, const ChartSink& si
     }
     cairo_surface_finish(surface.get());
     return drawn && cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+void ReleaseChartFonts() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace vorn

@@ -21,4 +21,9 @@ using ChartSink = std::function<bool(std::string_view bytes)>;
 // layout's size. False when the sink refused bytes or cairo failed.
 bool DrawChart(const ChartLayout& chart, ChartFormat format, const ChartSink& sink);
 
+// Frees what cairo and fontconfig keep for the fonts once the drawing is
+// done, so that a run ends with nothing of theirs left allocated; they load
+// it again when next asked. Only while no cairo object is alive.
+void ReleaseChartFonts();
+
 }  // namespace vorn

@@ -47,6 +47,10 @@ std::optional<ChartFormat> ChartFormatOf(std::string_view path) {
 std::optional<std::string> WriteChartFile(const std::string& path, ChartFormat format,
                                           const ChartRequest& request) {
     const SkyView view = ComputeSkyView(request.site, request.slots);
+    // The fonts, loaded by the first measure, are let go on every way out.
+    struct FontsReleased {
+        ~FontsReleased() { ReleaseChartFonts(); }
+    } fontsReleased;
     const ChartLayout chart = LayOutChart(request, view, MeasureChartText);
 
     const std::size_t slash = path.find_last_of('/');
