@@ -20,7 +20,7 @@ constexpr double kLabelPad = 1.5;  // around a satellite's label, inside its box
 constexpr TextStyle kTitleStyle{13, true};
 constexpr TextStyle kCardinalStyle{12, true};
 constexpr TextStyle kAxisStyle{9, false};
-constexpr TextStyle kLabelStyle{9, false};
+constexpr TextStyle kLabelStyle{8, false};
 
 // Degrees turned into [-180, 180).
 double Signed(double degrees) {

@@ -138,9 +138,8 @@ def check_site(site, folder):
     for cx, cy in centres:
         check(left < cx < right and top < cy < bottom, f"{name}: mark ({cx}, {cy}) off the plot")
 
-    check(len(labels) >= len(seen) - 2, f"{name}: only {len(labels)} labels for {len(seen)}")
-    if name == "Pittsburgh":  # the catalogue's crowded arc is labelled whole
-        check(len(labels) == len(seen), f"{name}: {len(labels)} labels for {len(seen)}")
+    # The catalogue's crowded arc is labelled whole.
+    check(len(labels) == len(seen), f"{name}: {len(labels)} labels for {len(seen)}")
     for i, a in enumerate(labels):
         check(left <= a[0] and a[2] <= right and top <= a[1] and a[3] <= bottom,
               f"{name}: label {a} off the plot")
