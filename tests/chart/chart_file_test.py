@@ -10,7 +10,7 @@ site and on north for a southern one, the horizon at its bottom and the
 zenith at its top. No two labels' boxes overlap, none covers a mark, and
 each holds its text. The PDF is one page and the PNG has the chart's size.
 A file that cannot be written is status 1 with a message naming it, and
-leaves no file behind.
+leaves no file behind; nor does a SIGTERM at any moment of the run.
 
 Usage: chart_file_test.py VORN
 """
@@ -236,9 +236,39 @@ def check_refusals(folder):
               f"--chart {bad}: status {result.returncode}, stderr {result.stderr!r}")
 
 
+def check_signal_endings(folder):
+    """SIGTERM at any moment: the run ends (143) or finishes (0), and never
+    leaves the temporary file; a chart that is there is whole."""
+    import signal
+    import time
+    pittsburgh = site_args(SITES[0])
+    path = os.path.join(folder, "sky.svg")
+    started = time.monotonic()
+    run(*pittsburgh, "--chart", path)
+    length = time.monotonic() - started
+    endings = set()
+    for i in range(40):
+        if os.path.exists(path):
+            os.unlink(path)
+        child = subprocess.Popen([VORN, *pittsburgh, "--chart", path], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.5 * length * i / 40)
+        child.send_signal(signal.SIGTERM)
+        status = child.wait(timeout=30)
+        endings.add(status)
+        check(status in (0, -signal.SIGTERM), f"SIGTERM: status {status}")
+        check(os.listdir(folder) in ([], ["sky.svg"]), f"SIGTERM: files left {os.listdir(folder)}")
+        if os.path.exists(path):
+            try:
+                ET.parse(path)
+            except ET.ParseError as error:
+                check(False, f"SIGTERM left a chart cut short: {error}")
+    print(f"SIGTERM endings seen: {sorted(endings)}")
+
+
 def main():
     for step in (lambda d: [check_site(site, d) for site in SITES], check_formats,
-                 check_combinations, check_refusals):
+                 check_combinations, check_refusals, check_signal_endings):
         folder = tempfile.mkdtemp(prefix="vorn-chart.")
         try:
             step(folder)
