@@ -229,6 +229,8 @@ def check_refusals(folder):
         check(f.read() == "kept", "a failed chart changed the file there")
     check(sorted(os.listdir(folder)) == ["a-file", "dir.png", "old.svg"],
           f"files left: {os.listdir(folder)}")
+    result = run("--help")
+    check("--chart FILE" in result.stdout, "--help does not name --chart FILE")
     for bad in ("sky.jpg", "sky", ".svg", "svg"):
         result = run(*pittsburgh, "--chart", bad)
         check(result.returncode == 2 and result.stdout == "" and
