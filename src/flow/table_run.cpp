@@ -28,7 +28,22 @@ std::string Formatted(TableFormat format, const Site& site, const std::vector<Ta
     return TextTable(site, rows);
 }
 
-int Print(const Site& site, const Settings& settings, PrinterCharset charset);
+// The printed report, then the close, which reports a command that failed or
+// hung when the printing itself went well.
+int Print(const Site& site, const Settings& settings, PrinterCharset charset) {
+    PrinterChannel printer(settings.printer);
+    PreparePrinter(printer, charset);
+    try {
+        PrintReport(printer, site);
+    } catch (const RunEnding& ending) {
+        ClosePrinter(printer);
+        return ReportFailure(ending);
+    }
+    const FailureCode closed = ClosePrinter(printer);
+    if (closed == FailureCode::Normal) return 0;
+    return ReportFailure(
+        RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
+}
 
 }  // namespace
 
@@ -57,24 +72,4 @@ int RunTable(const TableOptions& options, const Settings& settings, PrinterChars
     return Print(SiteInConsoleCharacters(site, settings.utf8), settings, charset);
 }
 
-namespace {
-
-// The printed report, then the close, which reports a command that failed or
-// hung when the printing itself went well.
-int Print(const Site& site, const Settings& settings, PrinterCharset charset) {
-    PrinterChannel printer(settings.printer);
-    PreparePrinter(printer, charset);
-    try {
-        PrintReport(printer, site);
-    } catch (const RunEnding& ending) {
-        ClosePrinter(printer);
-        return ReportFailure(ending);
-    }
-    const auto closeWhere = SourceLocation::current();
-    const FailureCode closed = ClosePrinter(printer);
-    if (closed == FailureCode::Normal) return 0;
-    return ReportFailure(RunEnding{EndingKind::Failure, closed, LocationOf(closeWhere)});
-}
-
-}  // namespace
 }  // namespace vorn

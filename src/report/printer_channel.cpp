@@ -64,9 +64,8 @@ void PrinterChannel::PutLineEnd() {
 }
 
 void PrinterChannel::Open() {
-    // In the notation of VORN_PRINTER, which the program's entry reads once
-    // into its settings (see UseDestination); empty names the first parallel
-    // port.
+    // In the notation of VORN_PRINTER (the entry reads it into the settings);
+    // empty names the first parallel port.
     const std::string& destination = named_;
     if (destination.starts_with('|')) {
         destination_ = StartPrinterCommand(destination.substr(1), patience_, watch_);
