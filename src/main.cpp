@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv) {
     using namespace vorn;
+    // Before any file is opened, so that none takes a closed stream's number.
+    FillClosedStandardStreams();
     const Settings settings = ReadSettings();
     const CommandLine line = ParseCommandLine(argc, argv);
     switch (line.action) {

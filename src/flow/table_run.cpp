@@ -48,7 +48,6 @@ int Print(const Site& site, const Settings& settings, PrinterCharset charset) {
 }  // namespace
 
 int RunTable(const TableOptions& options, const Settings& settings, PrinterCharset charset) {
-    FillClosedStandardStreams();
     IgnoreWriteSignals();
     std::string table;
     Site site;

@@ -14,7 +14,8 @@ namespace vorn {
 // A standard stream that was closed gets /dev/null, opened for reading only,
 // in its place: no file opened later (the terminal, the printer) can take its
 // number, standard input ends at once, and a write to standard output still
-// fails with EBADF, as it would have on the closed stream.
+// fails with EBADF, as it would have on the closed stream. The program's
+// entry calls it first of all.
 void FillClosedStandardStreams();
 
 // The one write loop: all of `data` to `fd`, through short writes, EINTR and
@@ -38,7 +39,8 @@ void WriteMessage(std::string_view text);
 void ReportWriteError(int errorNumber);
 
 // From now on messages are held, in order, instead of written: for the time
-// the run holds the terminal.
+// the run holds the terminal. (A run ended by a signal drops them: a handler
+// can do no more than give the terminal back.)
 void HoldMessages();
 
 // Writes the messages held, in order, and lets later ones through at once.

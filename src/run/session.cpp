@@ -28,7 +28,6 @@ bool IsControllingTerminal(int fd, int ttyFd) {
 
 void StartRun(Session& session, const Settings& settings) {
     InstallSignalHandlers();
-    FillClosedStandardStreams();
     // Nothing on standard error until the terminal has been handed back.
     HoldMessages();
     HoldTerminal(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));

@@ -24,12 +24,12 @@ struct Session {
 };
 
 // Takes the session over: the signal handlers that give the terminal back
-// whatever happens, closed standard streams filled and messages held until
-// the hand-back, which streams are the terminal (held by the signal owner,
-// see HeldTerminal), raw keyboard modes, the screen model at the terminal's
-// size, the terminal and the printer as the settings name them. A terminal
-// that does not take raw mode is not usable as one: the run then ends as if
-// it had gone away (RunEnding TerminalLost).
+// whatever happens, messages on standard error held until the hand-back,
+// which streams are the terminal (held by the signal owner, see
+// HeldTerminal), raw keyboard modes, the screen model at the terminal's size,
+// the terminal and the printer as the settings name them. A terminal that
+// does not take raw mode is not usable as one: the run then ends as if it
+// had gone away (RunEnding TerminalLost).
 void StartRun(Session& session, const Settings& settings);
 
 // Sends what the screen model holds to the terminal and the redirected
