@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/chart_layout.hpp"
+#include "process/standard_streams.hpp"
 
 namespace vorn {
 namespace {
@@ -93,16 +94,9 @@ std::optional<std::string> WriteChartFile(const std::string& path, ChartFormat f
 
     int error = 0;
     const ChartSink sink = [&](std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t written = write(fd, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                error = written < 0 ? errno : EIO;
-                return false;
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-        return true;
+        if (WriteAll(fd, bytes)) return true;
+        error = errno;
+        return false;
     };
     const bool drawn = DrawChart(chart, format, sink);
     if (drawn && fchmod(fd, NewFileMode()) != 0) error = errno;
