@@ -9,6 +9,7 @@
 
 #include "run/edit_line.hpp"
 #include "terminal/locale.hpp"
+#include "terminal/run_terminal.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
@@ -34,23 +35,15 @@ void FillClosedStreams(Session& session) {
     }
 }
 
-// Whether fd is this process's controlling terminal. (/dev/tty itself is a
-// device of its own, so comparing device numbers with it does not work.)
-bool IsControllingTerminal(int fd, int ttyFd) {
-    if (ttyFd < 0 || !isatty(fd)) return false;
-    const pid_t session = tcgetsid(fd);
-    return session != -1 && session == getsid(0);
-}
-
 }  // namespace
 
 void StartRun(Session& session) {
     InstallSignalHandlers();
     FillClosedStreams(session);
-    HoldTerminal(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    HoldTerminal(OpenRunTerminal());
     const int tty = HeldTerminal();
-    session.inputIsConsole = IsControllingTerminal(STDIN_FILENO, tty);
-    session.outputIsConsole = IsControllingTerminal(STDOUT_FILENO, tty);
+    session.inputIsConsole = IsRunTerminal(STDIN_FILENO, tty);
+    session.outputIsConsole = IsRunTerminal(STDOUT_FILENO, tty);
 
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");

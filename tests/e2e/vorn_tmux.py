@@ -13,6 +13,7 @@ import os
 import random
 import re
 import resource
+import select
 import shlex
 import shutil
 import signal
@@ -970,6 +971,42 @@ class HostileInputTest(Bounded):
                     self.assertIn(b"*Break*", r.stdout[-200:])
                 print(f"\n  {name}: exit {r.returncode}, {len(r.stdout)} bytes out, "
                       f"{time.monotonic() - started:.1f} s", file=sys.stderr)
+
+    def test_endless_input_in_bounded_memory(self):
+        """`yes | vorn`: an endless dialogue, each refused latitude answered as it comes, in
+        bounded memory; ended from outside after a few seconds."""
+        vorn = os.path.abspath(VORN)
+        limit = 512 << 20
+
+        def bound():
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        yes = subprocess.Popen(["yes"], stdout=subprocess.PIPE)
+        run = subprocess.Popen([vorn], stdin=yes.stdout, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, env=clean_env(TERM="dumb"),
+                               start_new_session=True,
+                               preexec_fn=None if sanitized(vorn) else bound)
+        yes.stdout.close()
+        answers, peak = 0, 0
+        try:
+            deadline = time.monotonic() + 3
+            while (left := deadline - time.monotonic()) > 0:
+                if not select.select([run.stdout], [], [], left)[0]:
+                    continue
+                chunk = os.read(run.stdout.fileno(), 1 << 16)
+                if not chunk:
+                    break
+                answers += chunk.count(b"Redo from start")
+                with open(f"/proc/{run.pid}/status") as f:
+                    peak = int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1))
+            self.assertIsNone(run.poll(), "the endless dialogue ended")
+        finally:
+            for process in (run, yes):
+                process.kill()
+                process.wait()
+        print(f"\n  yes: {answers} answers in 3 s, peak {peak} kB", file=sys.stderr)
+        self.assertGreater(answers, 1000, "the answers do not come as the lines do")
+        if not sanitized(vorn):  # the address sanitizer holds freed memory in quarantine
+            self.assertLess(peak, 50 << 10, "memory grows with the input")
 
     def test_nul_bytes_never_enter_a_line(self):
         r = run_redirected(b"Pitt\0sburgh\r\0" b"4\x000,30\r79,55\0\r6.5\rn\r")
