@@ -5,9 +5,9 @@
 
 namespace vorn {
 
-// A descriptor of the run's terminal, the run's own (read-write, closed on
-// exec); -1 when there is none. /dev/tty first; when it cannot be opened,
-// the terminal of standard input, else of standard output.
+// A descriptor of the run's terminal, the run's own (read-write where it can
+// be, closed on exec); -1 when there is none. /dev/tty first; when it cannot
+// be opened, the terminal of standard input, else of standard output.
 int OpenRunTerminal() noexcept;
 
 // Whether the standard stream `fd` is the run's terminal `tty`: the
