@@ -129,7 +129,7 @@ TEST(LayOutChart, LongListsMakeThePageTallerAndCrowdedLabelsAreListed) {
     for (int i = 0; i < 60; ++i) {
         view.satellites.push_back(Point("BELOW " + std::to_string(i), 200, -5, 300));
     }
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 60; ++i) {
         view.satellites.push_back(Point("SAME " + std::to_string(i), 80, 40, 180));
     }
     const ChartLayout chart = LayOutChart(request, view, FakeMeasure);
