@@ -15,8 +15,4 @@ void RunProgram(Session& session);
 // streams; gives the exit status.
 int RunDialogue(PrinterCharset charset);
 
-// The printed report for the site: heading, the 21 rows computed anew, the
-// notes and the form feed.
-void PrintReport(PrinterChannel& printer, const Site& site);
-
 }  // namespace vorn

@@ -12,7 +12,9 @@
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
 #include "report/printer_channel.hpp"
+#include "report/report_blocks.hpp"
 #include "run/failure_report.hpp"
+#include "terminal/signals.hpp"
 
 namespace vorn {
 namespace {
@@ -77,6 +79,14 @@ int Print(const Site& site, PrinterCharset charset) {
 }
 
 }  // namespace
+
+void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
+
+void PreparePrinter(PrinterChannel& printer, PrinterCharset charset) {
+    printer.UseCharset(charset);
+    InstallSignalHandlers(RunKind::Table);
+    printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
+}
 
 int RunTable(const TableOptions& options, PrinterCharset charset) {
     FillClosedStandardStreams();

@@ -1,4 +1,5 @@
-// How a run ends: the closing sequence, the failure report, the exit status.
+#include "run/endings.hpp"
+
 #include <time.h>
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 #include <string>
 
 #include "run/failure_report.hpp"
-#include "run/session.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
