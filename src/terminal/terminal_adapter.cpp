@@ -100,8 +100,7 @@ TextScreen MakeScreenFor(const TerminalAdapter& a) {
         rows = a.caps.lines;
         cols = a.caps.cols;
     }
-    const ScreenMode mode = a.fd < 0 || a.colour ? ScreenMode::ColourText : ScreenMode::Monochrome;
-    TextScreen s = MakeTextScreen(cols, rows, mode);
+    TextScreen s = MakeTextScreen(cols, rows);
     s.keepScrolledRows = a.fd >= 0 && a.lineByLine;
     s.keepScrolledCells = a.fd >= 0 && !a.lineByLine;
     return s;

@@ -60,7 +60,7 @@ TEST(TextScreenTest, ColoursOutOfRangeAreAnIllegalFunctionCall) {
 }
 
 TEST(TextScreenTest, ClearAfterRedOnBlueBlanksAllRowsBlue) {
-    TextScreen s = MakeTextScreen(80, 25, ScreenMode::ColourText, 10, 30);
+    TextScreen s = MakeTextScreen(80, 25, 10, 30);
     WriteText(s, "left by the shell");
     SelectTextMode(s);
     EXPECT_EQ(RowText(s, 10).substr(29, 4), "left");  // colour text is left untouched
@@ -176,21 +176,18 @@ TEST(TextScreenTest, RestoreRemovesKeyLineInGreyOnBlack) {
     EXPECT_EQ(s.cursorShape, CursorShape::Normal);
 }
 
-TEST(TextScreenTest, ModesAtSelectAndRestore) {
-    for (const ScreenMode mode : {ScreenMode::ColourText, ScreenMode::Monochrome}) {
-        TextScreen s = MakeTextScreen(80, 25, mode, 3, 1);
-        SetColours(s, 12, 1, 0);  // colours set before the mode is chosen
-        WriteText(s, "old");
-        SelectTextMode(s);
-        EXPECT_EQ(RowText(s, 3).substr(0, 3), "old");
-        SetColours(s, 12, 1, 0);
-        ClearScreen(s);
-        WriteText(s, "table");
-        RestoreScreen(s);
-        EXPECT_EQ(s.mode, mode);
-        // The mode never changes, so the table stays.
-        EXPECT_EQ(RowText(s, 1).substr(0, 5), "table");
-    }
+TEST(TextScreenTest, SelectTextModeAndRestoreKeepWhatIsShown) {
+    TextScreen s = MakeTextScreen(80, 25, 3, 1);
+    SetColours(s, 12, 1, 0);  // colours set before the mode is chosen
+    WriteText(s, "old");
+    SelectTextMode(s);
+    EXPECT_EQ(RowText(s, 3).substr(0, 3), "old");
+    SetColours(s, 12, 1, 0);
+    ClearScreen(s);
+    WriteText(s, "table");
+    RestoreScreen(s);
+    // The mode never changes, so the table stays.
+    EXPECT_EQ(RowText(s, 1).substr(0, 5), "table");
 }
 
 TEST(TextScreenTest, RestoreBeforeAnyScreenOperationDoesNothing) {
