@@ -33,9 +33,7 @@ int PrinterChannel::Width() const { return kWidth; }
 void PrinterChannel::SetWatch(PrinterWatch watch) { watch_ = std::move(watch); }
 
 void PrinterChannel::PutChar(unsigned char c) {
-    if (!IsOpen()) {
-        Open();
-    }
+    if (!IsOpen()) Open();
     for (const char byte : PrinterBytes(charset_, c)) Send(static_cast<unsigned char>(byte));
     if (c >= 32) {
         ++column_;
@@ -53,9 +51,7 @@ void PrinterChannel::PutChar(unsigned char c) {
 }
 
 void PrinterChannel::PutLineEnd() {
-    if (!IsOpen()) {
-        Open();
-    }
+    if (!IsOpen()) Open();
     Send('\r');
     Send('\n');
     column_ = 0;
@@ -93,9 +89,7 @@ void PrinterChannel::OpenPath(const std::string& path, bool mustBeDevice) {
 }
 
 FailureCode ClosePrinter(PrinterChannel& channel) {
-    if (!channel.IsOpen()) {
-        return FailureCode::Normal;
-    }
+    if (!channel.IsOpen()) return FailureCode::Normal;
     const FailureCode result = channel.destination_->Close();
     channel.destination_.reset();
     return result;

@@ -56,8 +56,9 @@ void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack)
     s.pendingScrolls = 0;
     s.scrolledCells.clear();
     const int bells = std::min(s.pendingBells, kMaxBellsPerFlush);
-    if (a.caps.bel)
+    if (a.caps.bel) {
         for (int i = 0; i < bells; ++i) out += *a.caps.bel;
+    }
     s.pendingBells = 0;
 }
 
