@@ -6,7 +6,6 @@
 #include "engine/site_angles.hpp"
 #include "model/item_parser.hpp"
 #include "model/utf8_keys.hpp"
-#include "terminal/locale.hpp"
 
 namespace vorn {
 namespace {
@@ -64,9 +63,9 @@ std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options)
     return site;
 }
 
-Site SiteInConsoleCharacters(const Site& site) {
+Site SiteInConsoleCharacters(const Site& site, bool utf8) {
     InputDecoder decoder;
-    decoder.utf8 = LocaleIsUtf8();
+    decoder.utf8 = utf8;
     if (!decoder.utf8) return site;
     std::vector<Key> keys;
     DecodeInput(decoder, site.city, keys);

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "report/printer_command.hpp"
@@ -32,6 +32,8 @@ int PrinterChannel::Width() const { return kWidth; }
 
 void PrinterChannel::SetWatch(PrinterWatch watch) { watch_ = std::move(watch); }
 
+void PrinterChannel::UseDestination(std::string destination) { named_ = std::move(destination); }
+
 void PrinterChannel::PutChar(unsigned char c) {
     if (!IsOpen()) Open();
     for (const char byte : PrinterBytes(charset_, c)) Send(static_cast<unsigned char>(byte));
@@ -58,12 +60,9 @@ void PrinterChannel::PutLineEnd() {
 }
 
 void PrinterChannel::Open() {
-    std::string destination;
-    if (named_) {
-        destination = *named_;
-    } else if (const char* value = std::getenv("VORN_PRINTER")) {
-        destination = value;
-    }
+    // In the notation of VORN_PRINTER (the entry reads it into the settings);
+    // empty names the first parallel port.
+    const std::string& destination = named_;
     if (destination.starts_with('|')) {
         destination_ = StartPrinterCommand(destination.substr(1), patience_, watch_);
     } else if (destination.empty()) {

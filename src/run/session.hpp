@@ -6,6 +6,7 @@
 #include <string>
 
 #include "failure/failure.hpp"
+#include "process/settings.hpp"
 #include "terminal/keyboard.hpp"
 #include "terminal/terminal_adapter.hpp"
 #include "model/text_screen.hpp"
@@ -16,7 +17,6 @@ namespace vorn {
 struct Session {
     bool inputIsConsole = false;   // standard input is the controlling terminal
     bool outputIsConsole = false;  // standard output is the controlling terminal
-    bool outputClosed = false;     // standard output was closed when the run started
     int outputErrno = 0;           // why standard output could not be written
     TerminalAdapter terminal;
     TextScreen screen;
@@ -25,11 +25,13 @@ struct Session {
 };
 
 // Takes the session over: the signal handlers that give the terminal back
-// whatever happens, which streams are the terminal (held by the signal owner,
-// see HeldTerminal), raw keyboard modes, the screen model at the terminal's
-// size. A terminal that does not take raw mode is not usable as one: the run
-// then ends as if it had gone away (RunEnding TerminalLost).
-void StartRun(Session& session);
+// whatever happens, messages on standard error held until the hand-back,
+// which streams are the terminal (held by the signal owner, see
+// HeldTerminal), raw keyboard modes, the screen model at the terminal's size,
+// the terminal and the printer as the settings name them. A terminal that
+// does not take raw mode is not usable as one: the run then ends as if it
+// had gone away (RunEnding TerminalLost).
+void StartRun(Session& session, const Settings& settings);
 
 // Sends what the screen model holds to the terminal and the redirected
 // standard output, and gives the signal owner the terminal's restore bytes
