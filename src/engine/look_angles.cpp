@@ -47,12 +47,16 @@ LookAngles ComputeLookAngles(const Site& site, float satelliteLongitude) {
     b = StoreFloat(ToDegrees(b));
     // 6. Elevation: the nadir angle is subtracted first.
     const float elevation = StoreFloat(CheckedSubtract(CheckedSubtract(kRightAngle, n), b));
-    // 7. Azimuth term. West-positive longitudes: a satellite west of the site
-    //    (S > LON) must come out west of south, so no leading minus here.
+    // 7. Azimuth term, the bearing up to a half turn. West-positive longitudes: a satellite
+    //    west of a northern site (S > LON) comes out west of south, so no leading minus.
     float a = StoreFloat(CheckedAtan(CheckedDivide(CheckedTan(ToRadians(CheckedSubtract(s, lon))), CheckedSin(ToRadians(lat)))));
-    // 8. Into degrees and turned to face south.
-    a = StoreFloat(CheckedAdd(ToDegrees(a), kHalfTurn));
-    // 9. Magnetic variation, added unchanged and not reduced into 0 to 360.
+    // 8. Into degrees, onto the half of the compass that holds the sub-satellite point: it
+    //    lies south of the site's east-west line when the cosine X of step 1 and the sine of
+    //    the latitude, the divisor of step 7, have the same sign (a half turn from north);
+    //    otherwise north of it (no turn, or a full one for a term west of north).
+    const bool south = (x < 0) == (CheckedSin(ToRadians(lat)) < 0);
+    a = StoreFloat(CheckedAdd(ToDegrees(a), south ? kHalfTurn : (a < 0 ? 2 * kHalfTurn : 0.0)));
+    // 9. Magnetic variation, added unchanged: the sum is not reduced into 0 to 360.
     const float azimuth = StoreFloat(CheckedAdd(a, site.magneticVariation));
 
     return LookAngles{elevation, azimuth};  // clang-format on
