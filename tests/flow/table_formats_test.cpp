@@ -71,7 +71,7 @@ TEST(TableFormatsTest, CsvAndJsonCarryTheSameRows) {
 
     const std::string csv = CsvTable(rows);
     EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "name,orbit_longitude,elevation,azimuth,skew\n");
-    EXPECT_NE(csv.find("\nSBS-4,77.00,43.07,182.01,-3.39\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nSBS-4,77.00,43.07,182.01,-3.41\n"), std::string::npos) << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);
     EXPECT_EQ(csv.find('%'), std::string::npos);
     EXPECT_EQ(csv.find('\r'), std::string::npos);

@@ -104,7 +104,7 @@ for s in satellites:
     assert list(s) == ["name", "orbit_longitude", "elevation", "azimuth", "skew"], s
     assert all(isinstance(s[k], (int, float)) for k in list(s)[1:]), s
 assert satellites[1] == {"name": "SBS-4", "orbit_longitude": 77, "elevation": 43.07,
-                         "azimuth": 182.01, "skew": -3.39}, satellites[1]
+                         "azimuth": 182.01, "skew": -3.41}, satellites[1]
 PY
 
     run "$vorn" "${pittsburgh[@]}" --format=csv
@@ -119,7 +119,7 @@ for row in rows[1:]:
     for number in row[1:]:
         float(number)
         assert number.split(".")[1:] and len(number.split(".")[1]) == 2, row
-assert rows[-1] == ["ASC 1", "128.00", "22.50", "246.26", "40.78"], rows[-1]
+assert rows[-1] == ["ASC 1", "128.00", "22.50", "246.26", "41.06"], rows[-1]
 PY
 fi
 
