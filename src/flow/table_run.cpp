@@ -13,6 +13,7 @@
 #include "flow/table_formats.hpp"
 #include "report/printer_channel.hpp"
 #include "run/failure_report.hpp"
+#include "terminal/locale.hpp"
 
 namespace vorn {
 namespace {
@@ -52,7 +53,7 @@ int ReportFailure(const RunEnding& ending) {
 
 std::string Formatted(TableFormat format, const Site& site, const std::vector<TableRow>& rows) {
     switch (format) {
-        case TableFormat::Csv: return CsvTable(rows);
+        case TableFormat::Csv: return CsvTable(site, rows);
         case TableFormat::Json: return JsonTable(site, rows);
         case TableFormat::Text: break;
     }
@@ -84,7 +85,7 @@ int RunTable(const TableOptions& options, PrinterCharset charset) {
     std::string table;
     Site site;
     try {
-        auto read = ReadSiteOptions(options);
+        auto read = ReadSiteOptions(options, LocaleIsUtf8());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
