@@ -43,8 +43,8 @@ std::optional<float> DialogueValue(std::string_view text) {
 }
 
 std::string Wanted(const AngleRules& rules) {
-    std::string text =
-        rules.minutes ? "plain decimal degrees wanted, D or D,M," : "plain decimal degrees wanted,";
+    std::string text = rules.minutes.has_value() ? "plain decimal degrees wanted, D or D,M,"
+                                                 : "plain decimal degrees wanted,";
     text += " signed or followed by ";
     text += rules.positive;
     text += " or ";
@@ -103,7 +103,8 @@ std::variant<float, std::string> ReadOptionAngle(std::string_view text, const An
     }
     const float angle =
         rules.minutes
-            ? CombineDegreesMinutes(numbers[0].value, numbers.size() == 2 ? numbers[1].value : 0.0f)
+            ? CombineDegreesMinutes(numbers[0].value, numbers.size() == 2 ? numbers[1].value : 0.0f,
+                                    *rules.minutes)
             : numbers[0].value;
     if (angle > rules.limit || angle < -rules.limit) return beyond;
     return angle;

@@ -3,22 +3,27 @@
 // only, the degrees alone or degrees and minutes, with a sign or, in its
 // place, a hemisphere letter after the value.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "failure/failure.hpp"
 
 namespace vorn {
 
 struct AngleRules {
     char positive;  // the letter that stands for the plus sign, upper case: 'N', 'W'
     char negative;  // the letter that stands for the minus sign: 'S', 'E'
-    bool minutes;   // "D,M" is taken as well as "D"
     float limit;    // the largest magnitude, degrees
+    // Set when "D,M" is taken as well as "D": the site of the sum of degrees
+    // and minutes (which cannot leave the float range within the limit).
+    std::optional<FailureSite> minutes;
 };
 
-inline constexpr AngleRules kLatitudeRules{'N', 'S', true, 90.0f};
-inline constexpr AngleRules kLongitudeRules{'W', 'E', true, 360.0f};
-inline constexpr AngleRules kVariationRules{'W', 'E', false, 180.0f};
+inline constexpr AngleRules kLatitudeRules{'N', 'S', 90.0f, FailureSite::LatitudeOptionSum};
+inline constexpr AngleRules kLongitudeRules{'W', 'E', 360.0f, FailureSite::LongitudeOptionSum};
+inline constexpr AngleRules kVariationRules{'W', 'E', 180.0f, std::nullopt};
 
 // "D", "D,M" (with `minutes`) or either followed by a hemisphere letter in
 // either case ("33,52S"): each number an optional sign, digits and at most one

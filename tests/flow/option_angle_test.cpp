@@ -10,7 +10,9 @@
 namespace vorn {
 namespace {
 
-float Combined(float degrees, float minutes) { return CombineDegreesMinutes(degrees, minutes); }
+float Combined(float degrees, float minutes) {
+    return CombineDegreesMinutes(degrees, minutes, FailureSite::LatitudeSum);
+}
 
 TEST(OptionAngleTest, TakesPlainDecimalsWithASignOrAHemisphereLetter) {
     const struct {
