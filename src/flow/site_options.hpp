@@ -25,16 +25,18 @@ std::variant<float, SiteOptionError> ReadAngleOption(std::string_view option,
                                                      const AngleRules& rules);
 
 // The four values checked and read, in the order of the dialogue's questions:
-// the name as it stands, at most 255 characters and no control character (C0,
-// DEL or C1), counted as UTF-8 characters when `utf8` (the locale's set is
-// UTF-8) and as bytes otherwise; the latitude, longitude and variation by
+// the name as it stands, at most 255 characters and no control character:
+// when `utf8` (the locale's set is UTF-8) UTF-8 characters, C0, DEL and C1
+// refused, and bytes that are not UTF-8 too; otherwise bytes, each a code page
+// 437 character, C0 and DEL refused. The latitude, longitude and variation by
 // ReadAngleOption, so that each is the dialogue's value for the same numbers.
 std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options, bool utf8);
 
 // The site as the printed report takes it, whose name is in code page 437
-// like a typed answer: in a UTF-8 locale the name is read as UTF-8, as typed
-// or redirected answers are (a character the code page lacks is dropped, as
-// a refused key is); in any other locale each byte is its code already.
-Site SiteInConsoleCharacters(const Site& site);
+// like a typed answer: in a UTF-8 locale (`utf8`) the name is read as UTF-8,
+// as typed or redirected answers are (a character the code page lacks is
+// dropped, as a refused key is); in any other locale each byte is its code
+// already.
+Site SiteInConsoleCharacters(const Site& site, bool utf8);
 
 }  // namespace vorn
