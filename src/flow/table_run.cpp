@@ -11,7 +11,9 @@
 #include "flow/table_formats.hpp"
 #include "process/standard_streams.hpp"
 #include "report/printer_channel.hpp"
+#include "report/report_blocks.hpp"
 #include "run/failure_report.hpp"
+#include "terminal/signals.hpp"
 
 namespace vorn {
 namespace {
@@ -23,7 +25,7 @@ int ReportFailure(const RunEnding& ending) {
 
 std::string Formatted(TableFormat format, const Site& site, const std::vector<TableRow>& rows) {
     switch (format) {
-        case TableFormat::Csv: return CsvTable(rows);
+        case TableFormat::Csv: return CsvTable(site, rows);
         case TableFormat::Json: return JsonTable(site, rows);
         case TableFormat::Text: break;
     }
@@ -57,18 +59,26 @@ ChartRequest ChartOf(const Site& site, const std::vector<TableRow>& rows) {
 }
 
 int ReportChartError(const std::string& path, const std::string& reason) {
-    WriteMessage("vorn: cannot write the chart '" + path + "': " + reason);
+    WriteMessage("vorn: cannot write the chart " + QuotedArgument(path) + ": " + reason);
     return 1;
 }
 
 }  // namespace
+
+void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
+
+void PreparePrinter(PrinterChannel& printer, PrinterCharset charset) {
+    printer.UseCharset(charset);
+    InstallSignalHandlers(RunKind::Table);
+    printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
+}
 
 int RunTable(const TableOptions& options, const Settings& settings, PrinterCharset charset) {
     IgnoreWriteSignals();
     std::string table;
     Site site;
     try {
-        auto read = ReadSiteOptions(options);
+        auto read = ReadSiteOptions(options, settings.utf8);
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
@@ -77,8 +87,8 @@ int RunTable(const TableOptions& options, const Settings& settings, PrinterChars
         if (options.chart) {
             chartFormat = ChartFormatOf(*options.chart);
             if (!chartFormat) {
-                return ReportUsageError("invalid argument '" + *options.chart +
-                                        "' for '--chart' (a name ending in .svg, .pdf or .png)");
+                return ReportUsageError(InvalidArgument("--chart", *options.chart,
+                                                        "a name ending in .svg, .pdf or .png"));
             }
         }
         // Every row first: a failure leaves standard output empty.
