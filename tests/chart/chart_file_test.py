@@ -138,6 +138,8 @@ def check_site(site, folder):
     for cx, cy in centres:
         check(left < cx < right and top < cy < bottom, f"{name}: mark ({cx}, {cy}) off the plot")
 
+    check_words(site, rows, folder)
+
     # The catalogue's crowded arc is labelled whole.
     check(len(labels) == len(seen), f"{name}: {len(labels)} labels for {len(seen)}")
     for i, a in enumerate(labels):
@@ -149,6 +151,42 @@ def check_site(site, folder):
             check(not overlap(a, m), f"{name}: label {a} covers mark {m}")
         inside = [g for g in glyphs if a[0] <= g[0] <= a[2] and a[1] <= g[1] <= a[3]]
         check(len(inside) >= 5, f"{name}: label {a} holds {len(inside)} glyphs")
+
+
+def check_words(site, rows, folder):
+    """The chart's words as a PDF reader finds them: the title, a label for
+    each satellite above the horizon, the list of those below it."""
+    name, latitude, longitude, variation = site
+    if not shutil.which("pdftotext"):
+        print("pdftotext (poppler-utils) missing: the chart's words not read")
+        return
+    chart = os.path.join(folder, "words.pdf")
+    result = run(*site_args(site), "--chart", chart)
+    if not check(result.returncode == 0, f"{name}: PDF status {result.returncode}"):
+        return
+    lines = subprocess.run(["pdftotext", "-raw", chart, "-"], capture_output=True,
+                           text=True).stdout.splitlines()
+
+    def degrees(value, positive, negative):
+        degrees, minutes = (float(part) for part in value.split(","))
+        total = degrees + minutes / 60
+        side = "" if round(total, 2) == 0 else (" " + (positive if total > 0 else negative))
+        return f"{abs(total):.2f}\u00b0{side}"
+
+    title = (f"{name}: latitude {degrees(latitude, 'N', 'S')}, longitude "
+             f"{degrees(longitude, 'W', 'E')}, variation {degrees(variation + ',0', 'W', 'E')}")
+    check(title in lines, f"{name}: no title line {title!r} in {lines[:3]}")
+    label = lambda row: f"{row['name']} {float(row['orbit_longitude']):.1f}\u00b0W"
+    for row in rows:
+        if float(row["elevation"]) >= 0:
+            check(label(row) in lines, f"{name}: no label {label(row)!r}")
+    below = [label(row) for row in rows if float(row["elevation"]) < 0]
+    listed = [line for line in lines if line.startswith("Below the horizon: ")]
+    if below:
+        check(listed == ["Below the horizon: " + ", ".join(below)],
+              f"{name}: below the horizon {below}, listed {listed}")
+    else:
+        check(listed == [], f"{name}: listed {listed} with none below the horizon")
 
 
 def png_size(path):
