@@ -1,7 +1,5 @@
 // The program's entry: the command line, then the dialogue or the table.
-#include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "flow/run_program.hpp"
@@ -20,14 +18,9 @@ int main(int argc, char** argv) {
         case CommandLineAction::Table: break;
     }
 
-    // Refused before anything touches the terminal or the printer.
+    // Looked at only when a report is printed.
     const char* charsetName = std::getenv(kPrinterCharsetVariable);
-    const std::optional<PrinterCharset> charset = ParsePrinterCharset(charsetName);
-    if (!charset) {
-        const std::string refusal = PrinterCharsetRefusal(charsetName);
-        std::fwrite(refusal.data(), 1, refusal.size(), stderr);
-        return 2;
-    }
-    if (line.action == CommandLineAction::Table) return RunTable(line.table, *charset);
-    return RunDialogue(*charset);
+    const std::string charset = charsetName != nullptr ? charsetName : "";
+    if (line.action == CommandLineAction::Table) return RunTable(line.table, charset);
+    return RunDialogue(charset);
 }

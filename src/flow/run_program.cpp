@@ -53,11 +53,11 @@ void RunProgram(Session& session) {
     }
 }
 
-int RunDialogue(PrinterCharset charset) {
+int RunDialogue(const std::string& printerCharset) {
     Session session;
-    session.printer.UseCharset(charset);
     try {
         StartRun(session);
+        session.printer.UseCharset({printerCharset, session.locale.codeset});
         RunProgram(session);
     } catch (const RunEnding& ending) {
         return FinishRun(session, ending);

@@ -1,7 +1,8 @@
 #pragma once
+#include <string>
+
 #include "engine/site.hpp"
 #include "report/printer_channel.hpp"
-#include "report/printer_charset.hpp"
 #include "run/session.hpp"
 
 namespace vorn {
@@ -12,8 +13,9 @@ namespace vorn {
 void RunProgram(Session& session);
 
 // The dialogue from start to end on this process's terminal and standard
-// streams; gives the exit status.
-int RunDialogue(PrinterCharset charset);
+// streams; gives the exit status. `printerCharset` is VORN_PRINTER_CHARSET
+// (empty when unset), looked at only when the report is printed.
+int RunDialogue(const std::string& printerCharset);
 
 // The printed report for the site: heading, the 21 rows computed anew, the
 // notes and the form feed.

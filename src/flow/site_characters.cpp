@@ -7,9 +7,9 @@
 namespace vorn {
 
 Site SiteInConsoleCharacters(const Site& site) {
-    InputDecoder decoder;
-    decoder.utf8 = LocaleIsUtf8();
-    if (!decoder.utf8) return site;
+    const TextCharset locale = ReadLocaleCharacters().charset;
+    if (locale.bytesAsCodes) return site;
+    InputDecoder decoder = InputDecoderFor(locale);
     std::vector<Key> keys;
     DecodeInput(decoder, site.city, keys);
     EndInput(decoder, keys);

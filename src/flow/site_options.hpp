@@ -23,9 +23,9 @@ struct SiteOptionError {
 std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options);
 
 // The site as the printed report takes it, whose name is in code page 437
-// like a typed answer: in a UTF-8 locale the name is read as UTF-8, as typed
-// or redirected answers are (a character the code page lacks is dropped, as
-// a refused key is); in any other locale each byte is its code already.
+// like a typed answer: the name is read in the locale's set, as typed or
+// redirected answers are (a character the code page lacks is dropped, as a
+// refused key is); in the C locale each byte is its code already.
 Site SiteInConsoleCharacters(const Site& site);
 
 }  // namespace vorn

@@ -44,8 +44,8 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
-int ReportFailure(const RunEnding& ending) {
-    const std::string report = FailureReportText(ending) + "\n";
+int ReportFailure(const RunEnding& ending, std::string_view before = {}) {
+    const std::string report = std::string(before) + FailureReportText(ending) + "\n";
     WriteAll(STDERR_FILENO, report);
     return static_cast<int>(ending.code);
 }
@@ -60,15 +60,15 @@ std::string Formatted(TableFormat format, const Site& site, const std::vector<Ta
 }
 
 // The printed report, then the close, which reports a command that failed or
-// hung when the printing itself went well.
-int Print(const Site& site, PrinterCharset charset) {
+// hung when the printing itself went well; what the printer said comes first.
+int Print(const Site& site, const std::string& printerCharset) {
     PrinterChannel printer;
-    PreparePrinter(printer, charset);
+    PreparePrinter(printer, printerCharset);
     try {
         PrintReport(printer, site);
     } catch (const RunEnding& ending) {
         ClosePrinter(printer);
-        return ReportFailure(ending);
+        return ReportFailure(ending, printer.TakeMessages());
     }
     const auto closeWhere = SourceLocation::current();
     const FailureCode closed = ClosePrinter(printer);
@@ -78,7 +78,7 @@ int Print(const Site& site, PrinterCharset charset) {
 
 }  // namespace
 
-int RunTable(const TableOptions& options, PrinterCharset charset) {
+int RunTable(const TableOptions& options, const std::string& printerCharset) {
     FillClosedStandardStreams();
     IgnoreWriteSignals();
     std::string table;
@@ -101,7 +101,7 @@ int RunTable(const TableOptions& options, PrinterCharset charset) {
         WriteAll(STDERR_FILENO, message);
         return 1;
     }
-    return options.print ? Print(SiteInConsoleCharacters(site), charset) : 0;
+    return options.print ? Print(SiteInConsoleCharacters(site), printerCharset) : 0;
 }
 
 }  // namespace vorn

@@ -3,8 +3,9 @@
 // standard output, and the printed report on --print. No dialogue, no screen,
 // no terminal mode is touched.
 
+#include <string>
+
 #include "report/printer_channel.hpp"
-#include "report/printer_charset.hpp"
 #include "run/command_line.hpp"
 
 namespace vorn {
@@ -13,7 +14,9 @@ namespace vorn {
 // standard error); the failure code of an arithmetic or printer failure,
 // whose one-line report goes to standard error; 1 when standard output
 // cannot be written.
-int RunTable(const TableOptions& options, PrinterCharset charset);
+// `printerCharset` is VORN_PRINTER_CHARSET (empty when unset), looked at only
+// with --print.
+int RunTable(const TableOptions& options, const std::string& printerCharset);
 
 // What the dialogue's signal table does for writes, for a run without it: a
 // write to a reader that has gone (SIGPIPE) or past the file size limit
@@ -21,11 +24,12 @@ int RunTable(const TableOptions& options, PrinterCharset charset);
 // command still gets both at their defaults.
 void IgnoreWriteSignals();
 
-// The printer of --print in the given character set, under the dialogue's
+// The printer of --print, its character set chosen from `printerCharset` and
+// the locale's, under the dialogue's
 // signal table: an ending by a signal ends the print command and puts a tty
 // printer's modes back first. SIGINT (Ctrl-C on a terminal in its ordinary
 // modes) ends the run in the same way, as no question is there to take a
 // break.
-void PreparePrinter(PrinterChannel& printer, PrinterCharset charset);
+void PreparePrinter(PrinterChannel& printer, const std::string& printerCharset);
 
 }  // namespace vorn

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 #include "report/printer_command.hpp"
@@ -16,6 +19,22 @@ namespace {
 
 constexpr int kWidth = 80;
 constexpr const char* kFirstParallelPort = "/dev/lp0";
+
+// Whether a path that does not exist would be made in /dev or below it, its
+// folder and a dangling link followed; a folder that cannot be resolved
+// counts as that, since nothing can be made there anyway.
+bool InDeviceFolder(std::filesystem::path path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (int links = 0; links < 8 && fs::is_symlink(fs::symlink_status(path, error)); ++links) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) return true;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string folder = fs::canonical(parent, error).string();
+    return error || folder == "/dev" || folder.starts_with("/dev/");
+}
 
 }  // namespace
 
@@ -36,7 +55,11 @@ void PrinterChannel::PutChar(unsigned char c) {
     if (!IsOpen()) {
         Open();
     }
-    for (const char byte : PrinterBytes(charset_, c)) Send(static_cast<unsigned char>(byte));
+    if (std::exchange(lineEndHeld_, false)) {
+        SendLineEnd();
+    }
+    for (const char byte : CharsetBytes(charset_, c)) Send(static_cast<unsigned char>(byte));
+    afterFormFeed_ = c == '\f';
     if (c >= 32) {
         ++column_;
     } else if (c == '\r') {
@@ -46,8 +69,7 @@ void PrinterChannel::PutChar(unsigned char c) {
         --column_;
     }
     if (c >= 32 && column_ == kWidth) {
-        Send('\r');
-        Send('\n');
+        SendLineEnd();
         column_ = 0;
     }
 }
@@ -56,9 +78,23 @@ void PrinterChannel::PutLineEnd() {
     if (!IsOpen()) {
         Open();
     }
+    if (std::exchange(lineEndHeld_, false)) {
+        SendLineEnd();
+    }
+    // A spooler's text filter starts a new page for anything after a form
+    // feed, a line end too: that one is sent only if more follows.
+    if (command_ && afterFormFeed_) {
+        lineEndHeld_ = true;
+    } else {
+        SendLineEnd();
+    }
+    afterFormFeed_ = false;
+    column_ = 0;
+}
+
+void PrinterChannel::SendLineEnd() {
     Send('\r');
     Send('\n');
-    column_ = 0;
 }
 
 void PrinterChannel::Open() {
@@ -68,8 +104,17 @@ void PrinterChannel::Open() {
     } else if (const char* value = std::getenv("VORN_PRINTER")) {
         destination = value;
     }
-    if (destination.starts_with('|')) {
-        destination_ = StartPrinterCommand(destination.substr(1), patience_, watch_);
+    command_ = destination.starts_with('|');
+    // Chosen before anything is opened, so a refused set leaves no trace.
+    std::optional<TextCharset> charset = ChoosePrinterCharset(choice_, command_);
+    if (!charset) {
+        messages_ += PrinterCharsetRefusal(choice_.named);
+        FailRun(FailureCode::DeviceUnavailable);
+    }
+    charset_ = std::move(*charset);
+    if (command_) {
+        destination_ = StartPrinterCommand(destination.substr(1), patience_, watch_,
+                                           collect_ ? &messages_ : nullptr);
     } else if (destination.empty()) {
         OpenPath(kFirstParallelPort, true);
     } else {
@@ -78,11 +123,14 @@ void PrinterChannel::Open() {
 }
 
 void PrinterChannel::OpenPath(const std::string& path, bool mustBeDevice) {
-    // A missing file is created; a missing device, or anything that is no
-    // character device, FIFO or regular file (a folder), is unavailable.
+    // A missing file is created, but not in the device folder, where a missing
+    // name is a printer that is not there (a mistyped /dev/lp1, a USB printer
+    // unplugged); a missing device, or anything that is no character device,
+    // FIFO or regular file (a folder), is unavailable.
     struct stat before {};
     const bool exists = ::stat(path.c_str(), &before) == 0;
-    const bool asFile = !mustBeDevice && (exists ? S_ISREG(before.st_mode) : errno == ENOENT);
+    const bool missing = !exists && errno == ENOENT && !InDeviceFolder(path);
+    const bool asFile = !mustBeDevice && (exists ? S_ISREG(before.st_mode) : missing);
     if (asFile) {
         destination_ = OpenPrinterFile(path, patience_);
     } else if (exists && (S_ISCHR(before.st_mode) || (!mustBeDevice && S_ISFIFO(before.st_mode)))) {

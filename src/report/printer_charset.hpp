@@ -1,27 +1,31 @@
 #pragma once
 // The character set of the printed report. A printer port expects code page
-// 437 bytes, the console's own set; a file read in an editor, or a queue that
-// converts text, wants UTF-8, which VORN_PRINTER_CHARSET=UTF-8 asks for.
+// 437 bytes, the console's own set; a spooler reads text in the locale's set,
+// and so does an editor reading a printer file. VORN_PRINTER_CHARSET, when
+// set, chooses for every destination.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace vorn {
+#include "report/text_charset.hpp"
 
-enum class PrinterCharset { Cp437, Utf8 };
+namespace vorn {
 
 inline constexpr const char* kPrinterCharsetVariable = "VORN_PRINTER_CHARSET";
 
-// The set a value of VORN_PRINTER_CHARSET names: unset or empty is code page
-// 437, "UTF-8" is UTF-8; any other value names none.
-std::optional<PrinterCharset> ParsePrinterCharset(const char* value);
+// What the choice is made from, when the report is printed.
+struct PrinterCharsetChoice {
+    std::string named;   // VORN_PRINTER_CHARSET; empty when unset or empty
+    std::string locale;  // the locale's nl_langinfo(CODESET)
+};
 
-// The one-line message (with its line end) for a value that names no set.
+// The set named, or, when none is, the locale's for a print command and code
+// page 437 for a device or a file. Nothing when the name is no set vorn can
+// print in (see FindTextCharset).
+std::optional<TextCharset> ChoosePrinterCharset(const PrinterCharsetChoice& choice, bool command);
+
+// The one-line message (with its line end) for a name that is refused.
 std::string PrinterCharsetRefusal(std::string_view value);
-
-// The bytes the printer gets for one character code of the report: the code
-// itself, or in UTF-8 codes 128 to 255 as their characters.
-std::string_view PrinterBytes(PrinterCharset charset, unsigned char code);
 
 }  // namespace vorn

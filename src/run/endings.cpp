@@ -59,6 +59,17 @@ void ReportOutputLost(int errorNumber) {
     [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
 }
 
+// What the printing had to say (a spooler's request id or its complaint),
+// unchanged, below the screen that has been handed back.
+void WritePrinterMessages(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 int ExitStatus(const RunEnding& ending) {
     switch (ending.kind) {
         case EndingKind::Normal: return 0;
@@ -91,6 +102,7 @@ int FinishRun(Session& session, const RunEnding& first) {
     if (ending.kind == EndingKind::OutputLost) ReportOutputLost(session.outputErrno);
     ReleaseTerminal(session.terminal, session.screen);
     LetGoOfTerminal();
+    WritePrinterMessages(session.printer.TakeMessages());
     return ExitStatus(ending);
 }
 

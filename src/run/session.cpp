@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "run/edit_line.hpp"
-#include "terminal/locale.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
@@ -54,23 +53,27 @@ void StartRun(Session& session) {
 
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
-    session.terminal =
-        OpenTerminalAdapter(tty, term, LocaleIsUtf8(), noColour != nullptr && *noColour != '\0');
+    session.locale = ReadLocaleCharacters();
+    session.terminal = OpenTerminalAdapter(tty, term, session.locale.charset.utf8,
+                                           noColour != nullptr && *noColour != '\0');
     session.screen = MakeScreenFor(session.terminal);
     session.screen.outputRedirected = !session.outputIsConsole;
     // What a printout changes (a tty printer's modes, a print command's
     // process group) is told to the signals owner, so that an ending by a
     // signal can undo it.
     session.printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
+    // Standard error shares the screen: what a print command says is kept
+    // until the terminal has been handed back.
+    session.printer.CollectMessages();
 
     if (session.inputIsConsole) {
-        session.keyboard = TerminalKeyboard(tty, term);
+        session.keyboard = TerminalKeyboard(tty, term, session.locale.charset);
         if (!EnterRawMode()) {
             session.terminal.lost = true;  // nothing is drawn on a terminal that cannot be used
             TerminalGone();
         }
     } else {
-        session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.terminal.utf8);
+        session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.locale.charset);
     }
     SetRestoreBytes(EmergencyRestoreBytes(session.terminal));
 }
@@ -89,7 +92,7 @@ void FlushSession(Session& session) {
         session.outputErrno = EBADF;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
     }
-    if (!FlushRedirected(session.screen, STDOUT_FILENO, session.terminal.utf8)) {
+    if (!FlushRedirected(session.screen, STDOUT_FILENO, session.locale.charset)) {
         session.outputErrno = errno;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
     }

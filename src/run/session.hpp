@@ -6,6 +6,7 @@
 
 #include "failure/failure.hpp"
 #include "terminal/keyboard.hpp"
+#include "terminal/locale.hpp"
 #include "terminal/terminal_adapter.hpp"
 #include "model/text_screen.hpp"
 #include "report/printer_channel.hpp"
@@ -17,6 +18,7 @@ struct Session {
     bool outputIsConsole = false;  // standard output is the controlling terminal
     bool outputClosed = false;     // standard output was closed when the run started
     int outputErrno = 0;           // why standard output could not be written
+    LocaleCharacters locale;       // the character set of the streams
     TerminalAdapter terminal;
     TextScreen screen;
     Keyboard keyboard;
@@ -46,7 +48,8 @@ int EndRun(Session& session);
 // The closing sequence shared by every ending, the terminal gone included:
 // the printer closed (nothing more is sent to it), the failure report or
 // "*Break*", the closing prompt when both streams are the terminal, the
-// screen and the terminal handed back. Gives the exit status.
+// screen and the terminal handed back, then what the printing had to say
+// (a print command's output) on standard error. Gives the exit status.
 int FinishRun(Session& session, const RunEnding& ending);
 
 }  // namespace vorn

@@ -30,12 +30,13 @@ struct Keyboard {
 };
 
 // Keys from a terminal on fd, with the key strings terminfo gives for
-// termName (null or unknown: the built-in forms only). Does not change the
-// terminal's modes: see EnterRawMode.
-Keyboard TerminalKeyboard(int fd, const char* termName);
+// termName (null or unknown: the built-in forms only). Characters beyond
+// ASCII are read as UTF-8, or one byte each in a single-byte locale's set.
+// Does not change the terminal's modes: see EnterRawMode.
+Keyboard TerminalKeyboard(int fd, const char* termName, const TextCharset& locale = Cp437Charset());
 // Keys from redirected standard input (or any other byte stream) on fd, its
-// bytes read as UTF-8 when `utf8` (the locale's character set) is set.
-Keyboard RedirectedKeyboard(int fd, bool utf8 = false);
+// bytes read in `charset`, the locale's (code page 437: every byte its code).
+Keyboard RedirectedKeyboard(int fd, const TextCharset& charset = Cp437Charset());
 
 // Adds terminfo's key strings for termName (arrows, Home, End, Ins, Del, PgUp,
 // PgDn, Shift+Tab, F1-F12 and the Shift, Ctrl and Alt forms terminfo names).

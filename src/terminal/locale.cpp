@@ -3,14 +3,16 @@
 #include <langinfo.h>
 
 #include <clocale>
-#include <cstring>
 
 namespace vorn {
 
-bool LocaleIsUtf8() {
+LocaleCharacters ReadLocaleCharacters() {
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    LocaleCharacters locale;
+    locale.codeset = codeset != nullptr ? codeset : "";
+    locale.charset = LocaleTextCharset(locale.codeset);
+    return locale;
 }
 
 }  // namespace vorn

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "report/cp437.hpp"
 #include "terminal/cell_painter.hpp"
 #include "terminal/hand_back.hpp"
 #include "terminal/line_painter.hpp"
@@ -114,10 +113,11 @@ void FlushScreen(TerminalAdapter& a, TextScreen& s) {
     Send(a, out);
 }
 
-bool FlushRedirected(TextScreen& s, int fd, bool utf8) {
+bool FlushRedirected(TextScreen& s, int fd, const TextCharset& charset) {
     std::size_t calls = 0;
-    const std::string converted = utf8 ? Cp437TextToUtf8(s.redirected) : std::string();
-    const bool ok = WriteAll(fd, utf8 ? std::string_view(converted) : s.redirected, calls);
+    const bool convert = !charset.bytesAsCodes;
+    const std::string converted = convert ? CharsetText(charset, s.redirected) : std::string();
+    const bool ok = WriteAll(fd, convert ? std::string_view(converted) : s.redirected, calls);
     s.redirected.clear();
     return ok;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "model/text_screen.hpp"
+#include "report/text_charset.hpp"
 #include "terminal/terminal_caps.hpp"
 
 namespace vorn {
@@ -76,9 +77,9 @@ TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 void FlushScreen(TerminalAdapter& adapter, TextScreen& screen);
 
 // Sends `screen.redirected` to `fd` (standard output, redirected) and clears
-// it: unchanged, or with codes 128 to 255 as UTF-8 when `utf8` (the locale's
-// character set) is set. False on a write error, with errno kept.
-bool FlushRedirected(TextScreen& screen, int fd, bool utf8 = false);
+// it, in the locale's character set (in code page 437, the C locale's way,
+// unchanged). False on a write error, with errno kept.
+bool FlushRedirected(TextScreen& screen, int fd, const TextCharset& charset = Cp437Charset());
 
 // The hand-back at the end of a run, after RestoreScreen: a final flush, the
 // scroll region reset, attributes reset for what follows, the cursor in its

@@ -1,69 +1,151 @@
 #include "report/printer_charset.hpp"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "printer_test_support.hpp"
 #include "report/cp437.hpp"
 #include "report/fields.hpp"
 #include "report/printer_channel.hpp"
+#include "report/text_charset.hpp"
 
 namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PrinterCharsetTest, OnlyUtf8OrNothingNamesASet) {
-    EXPECT_EQ(ParsePrinterCharset(nullptr), PrinterCharset::Cp437);
-    EXPECT_EQ(ParsePrinterCharset(""), PrinterCharset::Cp437);
-    EXPECT_EQ(ParsePrinterCharset("UTF-8"), PrinterCharset::Utf8);
-    for (const char* other : {"utf-8", "UTF8", "UTF-8 ", "CP437", "IBM437", "latin1", "C"}) {
-        EXPECT_EQ(ParsePrinterCharset(other), std::nullopt) << other;
+std::string Byte(int code) { return std::string(1, static_cast<char>(code)); }
+
+TEST(TextCharsetTest, UsualNamesAndAliasesInAnyCase) {
+    for (const char* name : {"UTF-8", "utf-8", "utf8", "UTF8"}) {
+        const auto set = FindTextCharset(name);
+        ASSERT_TRUE(set) << name;
+        EXPECT_TRUE(set->utf8) << name;
     }
-    EXPECT_EQ(PrinterCharsetRefusal("latin1"),
-              "vorn: VORN_PRINTER_CHARSET='latin1' is not a character set vorn can print in; set "
-              "it to UTF-8, or leave it unset for code page 437\n");
+    for (const char* name : {"CP437", "cp437", "IBM437", "437"}) {
+        const auto set = FindTextCharset(name);
+        ASSERT_TRUE(set) << name;
+        EXPECT_TRUE(set->bytesAsCodes) << name;
+    }
+    for (const char* name : {"ISO-8859-1", "iso8859-1", "latin1", "ISO-8859-15", "CP1252"}) {
+        const auto set = FindTextCharset(name);
+        ASSERT_TRUE(set) << name;
+        EXPECT_FALSE(set->utf8 || set->bytesAsCodes) << name;
+    }
+    // Unknown, not keeping ASCII as it is, or more than a name.
+    for (const char* name : {"", "no-such-set", "C", "UTF-16", "UTF-32", "EBCDIC-US", " UTF-8",
+                             "UTF-8 ", "UTF-8//TRANSLIT", "ISO-8859-1//IGNORE"}) {
+        EXPECT_FALSE(FindTextCharset(name)) << '"' << name << '"';
+    }
 }
 
-TEST(PrinterCharsetTest, BytesOfEveryCode) {
+// Every code of 128 to 255 in three sets; below 128 every set is ASCII, the
+// control codes (line ends, form feed) included.
+TEST(TextCharsetTest, BytesOfEveryCode) {
+    const auto utf8 = FindTextCharset("UTF-8");
+    const auto latin1 = FindTextCharset("ISO-8859-1");
+    ASSERT_TRUE(utf8 && latin1);
+    const TextCharset cp437 = Cp437Charset();
     for (int code = 0; code < 256; ++code) {
         const auto c = static_cast<unsigned char>(code);
-        EXPECT_EQ(PrinterBytes(PrinterCharset::Cp437, c), std::string(1, static_cast<char>(c)))
-            << code;
-        // ASCII and the control codes (line ends, form feed) stay bytes in UTF-8 too.
-        const std::string utf8 =
-            code < 128 ? std::string(1, static_cast<char>(c)) : std::string(Cp437Glyph(c));
-        EXPECT_EQ(PrinterBytes(PrinterCharset::Utf8, c), utf8) << code;
+        EXPECT_EQ(CharsetBytes(cp437, c), Byte(code)) << code;
+        const std::string glyph = code < 128 ? Byte(code) : std::string(Cp437Glyph(c));
+        EXPECT_EQ(CharsetBytes(*utf8, c), glyph) << code;
+        if (code < 128) {
+            EXPECT_EQ(CharsetBytes(*latin1, c), Byte(code)) << code;
+        }
     }
-    EXPECT_EQ(PrinterBytes(PrinterCharset::Utf8, 0x82), "\u00E9");
-    EXPECT_EQ(PrinterBytes(PrinterCharset::Utf8, 0xDB), "\u2588");
+    EXPECT_EQ(CharsetText(*latin1,
+                          "Montr\x82"
+                          "al \x81\x9c\xe1\xf8\xb0\xdb"),
+              "Montr\xe9"
+              "al \xfc\xa3\xdf\xb0??");  // ü £ ß °, and two blocks Latin-1 lacks
+    EXPECT_EQ(CharsetText(*utf8, "\x80\xff\xfd\r\n\f"), "\u00C7\u00A0\u00B2\r\n\f");
 }
 
-TEST(PrinterCharsetTest, Utf8ReportKeepsItsMarginInCharacters) {
-    std::string pattern = (fs::temp_directory_path() / "vorn-charset-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path file = fs::path(pattern) / "utf8.prn";
-    {
-        PrinterChannel printer(file.string());
-        printer.UseCharset(PrinterCharset::Utf8);
-        PrintText(printer, std::string(81, '\x82'));  // the 81st begins a new line
-        printer.PutLineEnd();
-        PrintText(printer, "a\xb0\f");
-        ASSERT_EQ(ClosePrinter(printer), FailureCode::Normal);
+TEST(TextCharsetTest, SingleBytesReadAsCodes) {
+    const auto latin1 = FindTextCharset("latin1");
+    ASSERT_TRUE(latin1);
+    EXPECT_EQ(latin1->read[0xE9 - 128], 0x82);  // é
+    EXPECT_EQ(latin1->read[0xC7 - 128], 0x80);  // Ç
+    EXPECT_EQ(latin1->read[0xA4 - 128], -1);    // ¤: code page 437 lacks it
+    EXPECT_EQ(latin1->read[0x80 - 128], -1);    // a C1 control
+    // Whatever reads as a code is written back as the same byte.
+    for (int i = 0; i < 128; ++i) {
+        const int code = latin1->read[static_cast<std::size_t>(i)];
+        if (code >= 128) {
+            EXPECT_EQ(CharsetBytes(*latin1, static_cast<unsigned char>(code)), Byte(128 + i)) << i;
+        }
     }
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The C locale and an unknown one take every byte as its code.
+    for (const char* codeset : {"ANSI_X3.4-1968", "", "no-such-set"}) {
+        EXPECT_TRUE(LocaleTextCharset(codeset).bytesAsCodes) << codeset;
+    }
+    EXPECT_TRUE(LocaleTextCharset("UTF-8").utf8);
+}
+
+TEST(PrinterCharsetTest, NamedForAllElseLocaleForACommand) {
+    struct Case {
+        PrinterCharsetChoice choice;
+        bool command;
+        const char* eAcute;  // the bytes of code 0x82, or null when refused
+    };
+    const Case cases[] = {
+        {{"", "UTF-8"}, true, "\u00E9"},
+        {{"", "UTF-8"}, false, "\x82"},
+        {{"", "ISO-8859-1"}, true, "\xE9"},
+        {{"", "ANSI_X3.4-1968"}, true, "\x82"},  // the C locale: bytes as they are
+        {{"cp437", "UTF-8"}, true, "\x82"},
+        {{"utf8", "ANSI_X3.4-1968"}, false, "\u00E9"},
+        {{"Latin1", "UTF-8"}, false, "\xE9"},
+        {{"latin-one", "UTF-8"}, true, nullptr},
+        {{"latin-one", "UTF-8"}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.choice.named + "/" + c.choice.locale + (c.command ? " |" : "");
+        const auto set = ChoosePrinterCharset(c.choice, c.command);
+        if (c.eAcute == nullptr) {
+            EXPECT_FALSE(set) << what;
+        } else {
+            ASSERT_TRUE(set) << what;
+            EXPECT_EQ(CharsetBytes(*set, 0x82), c.eAcute) << what;
+        }
+    }
+    EXPECT_EQ(PrinterCharsetRefusal("latin-one"),
+              "vorn: VORN_PRINTER_CHARSET='latin-one' is not a character set vorn can print in; "
+              "name one that keeps ASCII as it is (UTF-8, ISO-8859-1, CP437, ...), or leave it "
+              "unset\n");
+}
+
+using PrinterCharsetFileTest = PrinterFolderTest;
+
+TEST_F(PrinterCharsetFileTest, Utf8ReportKeepsItsMarginInCharacters) {
+    const fs::path file = folder_ / "utf8.prn";
+    PrinterChannel printer(file.string());
+    printer.UseCharset({"UTF-8", ""});
+    PrintText(printer, std::string(81, '\x82'));  // the 81st begins a new line
+    printer.PutLineEnd();
+    PrintText(printer, "a\xb0\f");
+    ASSERT_EQ(ClosePrinter(printer), FailureCode::Normal);
     std::string expected;
     for (int i = 0; i < 80; ++i) expected += "\u00E9";
     expected += "\r\n\u00E9\r\na\u2591\f";
-    EXPECT_EQ(bytes, expected);
-    fs::remove_all(pattern);
+    EXPECT_EQ(ReadWholeFile(file), expected);
+}
+
+// A refused set is found at the first character, before the destination is
+// opened: nothing is made, and the message is there for the user.
+TEST_F(PrinterCharsetFileTest, RefusedSetLeavesNoFile) {
+    const fs::path file = folder_ / "never.prn";
+    PrinterChannel printer(file.string());
+    printer.UseCharset({"latin-one", "UTF-8"});
+    EXPECT_EQ(FailureOf([&] { printer.PutChar('A'); }), FailureCode::DeviceUnavailable);
+    EXPECT_FALSE(printer.IsOpen());
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(printer.TakeMessages(), PrinterCharsetRefusal("latin-one"));
+    EXPECT_EQ(printer.TakeMessages(), "");
 }
 
 }  // namespace

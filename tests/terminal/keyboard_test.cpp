@@ -68,7 +68,7 @@ TEST(KeyboardTest, RedirectedBytesInAUtf8LocaleAreCharacters) {
     std::vector<Key> expected(4095, 'a');
     expected.insert(expected.end(), {0x82, keys::Enter, keys::RefusedChar, keys::RefusedChar,
                                      keys::Enter, keys::RefusedChar});
-    Keyboard keyboard = RedirectedKeyboard(PipeWith(bytes), true);
+    Keyboard keyboard = RedirectedKeyboard(PipeWith(bytes), *FindTextCharset("UTF-8"));
     EXPECT_EQ(KeysUntilEnd(keyboard), expected);
     close(keyboard.fd);
 }
