@@ -1,14 +1,17 @@
-// The program's entry: the command line, then the dialogue or the table.
-#include <cstdlib>
-#include <string>
+// The program's entry: the environment, the command line, then the dialogue
+// or the table.
 
 #include "flow/run_program.hpp"
 #include "flow/table_run.hpp"
-#include "report/printer_charset.hpp"
+#include "process/settings.hpp"
+#include "process/standard_streams.hpp"
 #include "run/command_line.hpp"
 
 int main(int argc, char** argv) {
     using namespace vorn;
+    // Before any file is opened, so that none takes a closed stream's number.
+    FillClosedStandardStreams();
+    const Settings settings = ReadSettings();
     const CommandLine line = ParseCommandLine(argc, argv);
     switch (line.action) {
         case CommandLineAction::Help: return AnswerOnStandardOutput(UsageText());
@@ -18,9 +21,6 @@ int main(int argc, char** argv) {
         case CommandLineAction::Table: break;
     }
 
-    // Looked at only when a report is printed.
-    const char* charsetName = std::getenv(kPrinterCharsetVariable);
-    const std::string charset = charsetName != nullptr ? charsetName : "";
-    if (line.action == CommandLineAction::Table) return RunTable(line.table, charset);
-    return RunDialogue(charset);
+    if (line.action == CommandLineAction::Table) return RunTable(line.table, settings);
+    return RunDialogue(settings);
 }

@@ -1,7 +1,6 @@
 #pragma once
-#include <string>
-
 #include "engine/site.hpp"
+#include "process/settings.hpp"
 #include "report/printer_channel.hpp"
 #include "run/session.hpp"
 
@@ -13,9 +12,10 @@ namespace vorn {
 void RunProgram(Session& session);
 
 // The dialogue from start to end on this process's terminal and standard
-// streams; gives the exit status. `printerCharset` is VORN_PRINTER_CHARSET
-// (empty when unset), looked at only when the report is printed.
-int RunDialogue(const std::string& printerCharset);
+// streams, the terminal and the printer as the settings name them; gives the
+// exit status. VORN_PRINTER_CHARSET is looked at only when the report is
+// printed.
+int RunDialogue(const Settings& settings);
 
 // The printed report for the site: heading, the 21 rows computed anew, the
 // notes and the form feed.

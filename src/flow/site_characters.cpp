@@ -2,12 +2,10 @@
 
 #include "flow/site_options.hpp"
 #include "model/utf8_keys.hpp"
-#include "terminal/locale.hpp"
 
 namespace vorn {
 
-Site SiteInConsoleCharacters(const Site& site) {
-    const TextCharset locale = ReadLocaleCharacters().charset;
+Site SiteInConsoleCharacters(const Site& site, const TextCharset& locale) {
     if (locale.bytesAsCodes) return site;
     InputDecoder decoder = InputDecoderFor(locale);
     std::vector<Key> keys;

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "engine/site.hpp"
+#include "report/text_charset.hpp"
 #include "run/command_line.hpp"
 
 namespace vorn {
@@ -26,6 +27,6 @@ std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options)
 // like a typed answer: the name is read in the locale's set, as typed or
 // redirected answers are (a character the code page lacks is dropped, as a
 // refused key is); in the C locale each byte is its code already.
-Site SiteInConsoleCharacters(const Site& site);
+Site SiteInConsoleCharacters(const Site& site, const TextCharset& locale);
 
 }  // namespace vorn

@@ -1,52 +1,21 @@
 #include "flow/table_run.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <variant>
 
 #include "flow/run_program.hpp"
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
+#include "process/standard_streams.hpp"
 #include "report/printer_channel.hpp"
 #include "run/failure_report.hpp"
 
 namespace vorn {
 namespace {
 
-// A standard stream that was closed gets /dev/null in its place, so that the
-// printer, opened later, cannot take its number and receive the table or a
-// failure report.
-void FillClosedStandardStreams() {
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (fcntl(fd, F_GETFD) != -1) continue;
-        const int null = open("/dev/null", O_RDWR);
-        if (null != -1 && null != fd) {
-            dup2(null, fd);
-            close(null);
-        }
-    }
-}
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = EIO;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-int ReportFailure(const RunEnding& ending, std::string_view before = {}) {
-    const std::string report = std::string(before) + FailureReportText(ending) + "\n";
-    WriteAll(STDERR_FILENO, report);
+int ReportFailure(const RunEnding& ending) {
+    WriteMessage(FailureReportText(ending));
     return static_cast<int>(ending.code);
 }
 
@@ -60,26 +29,27 @@ std::string Formatted(TableFormat format, const Site& site, const std::vector<Ta
 }
 
 // The printed report, then the close, which reports a command that failed or
-// hung when the printing itself went well; what the printer said comes first.
-int Print(const Site& site, const std::string& printerCharset) {
-    PrinterChannel printer;
-    PreparePrinter(printer, printerCharset);
+// hung when the printing itself went well. A print command writes its own
+// words on standard error as it comes; the printer's other words come first.
+int Print(const Site& site, const Settings& settings) {
+    PrinterChannel printer(settings.printer);
+    PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
     try {
         PrintReport(printer, site);
     } catch (const RunEnding& ending) {
         ClosePrinter(printer);
-        return ReportFailure(ending, printer.TakeMessages());
+        if (const std::string said = printer.TakeMessages(); !said.empty()) WriteMessage(said);
+        return ReportFailure(ending);
     }
-    const auto closeWhere = SourceLocation::current();
     const FailureCode closed = ClosePrinter(printer);
     if (closed == FailureCode::Normal) return 0;
-    return ReportFailure(RunEnding{EndingKind::Failure, closed, LocationOf(closeWhere)});
+    return ReportFailure(
+        RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
 }
 
 }  // namespace
 
-int RunTable(const TableOptions& options, const std::string& printerCharset) {
-    FillClosedStandardStreams();
+int RunTable(const TableOptions& options, const Settings& settings) {
     IgnoreWriteSignals();
     std::string table;
     Site site;
@@ -94,14 +64,13 @@ int RunTable(const TableOptions& options, const std::string& printerCharset) {
     } catch (const RunEnding& ending) {
         return ReportFailure(ending);
     }
-    if (!WriteAll(STDOUT_FILENO, table)) {
-        std::string message = "vorn: write error: ";
-        message += std::strerror(errno);
-        message += "\n";
-        WriteAll(STDERR_FILENO, message);
+    // A standard output that was closed fails here as well (EBADF).
+    if (!WriteStandardOutput(table)) {
+        ReportWriteError(errno);
         return 1;
     }
-    return options.print ? Print(SiteInConsoleCharacters(site), printerCharset) : 0;
+    if (!options.print) return 0;
+    return Print(SiteInConsoleCharacters(site, LocaleTextCharset(settings.codeset)), settings);
 }
 
 }  // namespace vorn

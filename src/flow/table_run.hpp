@@ -3,9 +3,9 @@
 // standard output, and the printed report on --print. No dialogue, no screen,
 // no terminal mode is touched.
 
-#include <string>
-
+#include "process/settings.hpp"
 #include "report/printer_channel.hpp"
+#include "report/printer_charset.hpp"
 #include "run/command_line.hpp"
 
 namespace vorn {
@@ -13,10 +13,9 @@ namespace vorn {
 // Gives the exit status: 0; 2 for a missing or malformed value (named on
 // standard error); the failure code of an arithmetic or printer failure,
 // whose one-line report goes to standard error; 1 when standard output
-// cannot be written.
-// `printerCharset` is VORN_PRINTER_CHARSET (empty when unset), looked at only
-// with --print.
-int RunTable(const TableOptions& options, const std::string& printerCharset);
+// cannot be written, closed included ("vorn: write error: ..." on standard
+// error). The printer, its character set and the locale are the settings'.
+int RunTable(const TableOptions& options, const Settings& settings);
 
 // What the dialogue's signal table does for writes, for a run without it: a
 // write to a reader that has gone (SIGPIPE) or past the file size limit
@@ -24,12 +23,11 @@ int RunTable(const TableOptions& options, const std::string& printerCharset);
 // command still gets both at their defaults.
 void IgnoreWriteSignals();
 
-// The printer of --print, its character set chosen from `printerCharset` and
-// the locale's, under the dialogue's
+// The printer of --print, choosing its character set so, under the dialogue's
 // signal table: an ending by a signal ends the print command and puts a tty
 // printer's modes back first. SIGINT (Ctrl-C on a terminal in its ordinary
 // modes) ends the run in the same way, as no question is there to take a
 // break.
-void PreparePrinter(PrinterChannel& printer, const std::string& printerCharset);
+void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset);
 
 }  // namespace vorn

@@ -1,13 +1,15 @@
 #include "flow/table_run.hpp"
-#include "terminal/locale.hpp"
+
+#include <utility>
+
 #include "terminal/signals.hpp"
 
 namespace vorn {
 
 void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
 
-void PreparePrinter(PrinterChannel& printer, const std::string& printerCharset) {
-    printer.UseCharset({printerCharset, ReadLocaleCharacters().codeset});
+void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
+    printer.UseCharset(std::move(charset));
     InstallSignalHandlers(RunKind::Table);
     printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
 }

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -50,6 +50,8 @@ int PrinterChannel::Column() const { return column_; }
 int PrinterChannel::Width() const { return kWidth; }
 
 void PrinterChannel::SetWatch(PrinterWatch watch) { watch_ = std::move(watch); }
+
+void PrinterChannel::UseDestination(std::string destination) { named_ = std::move(destination); }
 
 void PrinterChannel::PutChar(unsigned char c) {
     if (!IsOpen()) {
@@ -98,12 +100,9 @@ void PrinterChannel::SendLineEnd() {
 }
 
 void PrinterChannel::Open() {
-    std::string destination;
-    if (named_) {
-        destination = *named_;
-    } else if (const char* value = std::getenv("VORN_PRINTER")) {
-        destination = value;
-    }
+    // In the notation of VORN_PRINTER (the entry reads it into the settings);
+    // empty names the first parallel port.
+    const std::string& destination = named_;
     command_ = destination.starts_with('|');
     // Chosen before anything is opened, so a refused set leaves no trace.
     std::optional<TextCharset> charset = ChoosePrinterCharset(choice_, command_);

@@ -35,7 +35,7 @@ namespace vorn {
 
 class PrinterChannel final : public OutputSink {
 public:
-    // Reads VORN_PRINTER when the first character is printed.
+    // The first parallel port, unless UseDestination names another.
     PrinterChannel();
     // A fixed destination in the same notation.
     explicit PrinterChannel(std::string destination,
@@ -54,6 +54,8 @@ public:
     bool IsOpen() const { return destination_ != nullptr; }
     // Who is told of what a signal ending must undo; set it before printing.
     void SetWatch(PrinterWatch watch);
+    // The destination in the same notation, before the first character.
+    void UseDestination(std::string destination);
     // What the character set is chosen from; with nothing named, code page
     // 437 for a device or a file, and the locale's set for a command.
     void UseCharset(PrinterCharsetChoice choice) { choice_ = std::move(choice); }
@@ -73,7 +75,7 @@ private:
     void Send(unsigned char byte) { destination_->Send(byte); }
     void SendLineEnd();
 
-    std::optional<std::string> named_;
+    std::string named_;  // empty: the first parallel port
     std::chrono::milliseconds patience_ = kPrinterPatience;
     int column_ = 0;
     PrinterCharsetChoice choice_;

@@ -1,11 +1,11 @@
-// How a run ends: the closing sequence, the failure report, the exit status.
+// How a run ends: the closing sequence, the failure report, the exit status,
+// and the messages held for standard error, written after the hand-back.
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
+#include "process/standard_streams.hpp"
 #include "run/failure_report.hpp"
 #include "run/session.hpp"
 #include "terminal/signals.hpp"
@@ -17,10 +17,12 @@ namespace {
 // the report: that is a failure of its own, reported like any other when the
 // run was fine.
 RunEnding ClosePrinterFor(PrinterChannel& printer, const RunEnding& ending) {
-    const auto closeWhere = SourceLocation::current();
     const FailureCode closed = ClosePrinter(printer);
+    // What the printing had to say (a spooler's request id, or why it
+    // refused the job) is held with the other messages until the hand-back.
+    if (const std::string said = printer.TakeMessages(); !said.empty()) WriteMessage(said);
     if (closed != FailureCode::Normal && ending.kind == EndingKind::Normal) {
-        return RunEnding{EndingKind::Failure, closed, LocationOf(closeWhere)};
+        return RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)};
     }
     return ending;
 }
@@ -52,24 +54,6 @@ void ClosingPrompt(Session& session) {
     PlainLineBreak(session.screen);
 }
 
-void ReportOutputLost(int errorNumber) {
-    std::string message = "vorn: cannot write standard output: ";
-    message += std::strerror(errorNumber);
-    message += "\n";
-    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
-}
-
-// What the printing had to say (a spooler's request id or its complaint),
-// unchanged, below the screen that has been handed back.
-void WritePrinterMessages(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 int ExitStatus(const RunEnding& ending) {
     switch (ending.kind) {
         case EndingKind::Normal: return 0;
@@ -99,10 +83,12 @@ int FinishRun(Session& session, const RunEnding& first) {
             if (ending.kind == EndingKind::Normal) ending = lost;
         }
     }
-    if (ending.kind == EndingKind::OutputLost) ReportOutputLost(session.outputErrno);
+    if (ending.kind == EndingKind::OutputLost) ReportWriteError(session.outputErrno);
     ReleaseTerminal(session.terminal, session.screen);
     LetGoOfTerminal();
-    WritePrinterMessages(session.printer.TakeMessages());
+    // The terminal is the shell's again, the cursor at the start of a line:
+    // each message held for standard error now stands on a line of its own.
+    SendHeldMessages();
     return ExitStatus(ending);
 }
 

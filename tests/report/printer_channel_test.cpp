@@ -28,6 +28,9 @@
 namespace vorn {
 namespace {
 
+// The statement the writes below stand for; any site serves.
+constexpr FailureSite kSite = FailureSite::CityName;
+
 namespace fs = std::filesystem;
 
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }
@@ -75,34 +78,34 @@ TEST_F(PrinterChannelTest, MarginAndControlCharacters) {
     const Case cases[] = {
         {"80 characters then a line end",
          [](PrinterChannel& p) {
-             PrintText(p, std::string(80, 'x'));
+             PrintText(p, std::string(80, 'x'), kSite);
              p.PutLineEnd();
          },
          std::string(80, 'x') + "\r\n\r\n"},
         {"85 characters from column 0",
          [](PrinterChannel& p) {
-             PrintText(p, std::string(85, 'y'));
+             PrintText(p, std::string(85, 'y'), kSite);
              p.PutLineEnd();
          },
          std::string(80, 'y') + "\r\n" + std::string(5, 'y') + "\r\n"},
         {"a form feed does not move the column",
          [](PrinterChannel& p) {
              p.PutChar('\f');
-             TabToColumn(p, 7);
+             TabToColumn(p, 7, kSite);
              p.PutChar('|');
          },
          std::string("\f").append(Blanks(6)).append("|")},
         {"a backspace steps back",
          [](PrinterChannel& p) {
-             PrintText(p, "ab\b");
-             TabToColumn(p, 3);
+             PrintText(p, "ab\b", kSite);
+             TabToColumn(p, 3, kSite);
              p.PutChar('|');
          },
          "ab\b |"},
         {"a carriage return brings its line feed",
          [](PrinterChannel& p) {
-             PrintText(p, "ab\r");
-             TabToColumn(p, 2);
+             PrintText(p, "ab\r", kSite);
+             TabToColumn(p, 2, kSite);
              p.PutChar('|');
          },
          "ab\r\n |"},
@@ -121,7 +124,7 @@ TEST_F(PrinterChannelTest, ColumnAndWidthNeverOpen) {
     PrinterChannel printer((folder_ / "missing" / "lp").string());
     EXPECT_EQ(printer.Column(), 0);
     EXPECT_EQ(printer.Width(), 80);
-    TabToColumn(printer, 1);  // nothing to write
+    TabToColumn(printer, 1, kSite);  // nothing to write
     EXPECT_FALSE(printer.IsOpen());
     EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
 }
@@ -161,32 +164,28 @@ TEST_F(PrinterChannelTest, DestinationsThatFail) {
     EXPECT_EQ(ReadFile(folder_ / "target.prn"), "A");
 }
 
-TEST_F(PrinterChannelTest, DefaultIsTheFirstParallelPortReadAtOpen) {
-    const char* saved = std::getenv("VORN_PRINTER");
-    const std::optional<std::string> restore =
-        saved ? std::optional<std::string>(saved) : std::nullopt;
-
-    // The variable is read at the first character, not when the channel is made.
+TEST_F(PrinterChannelTest, DefaultIsTheFirstParallelPort) {
+    // A destination named before the first character is the one opened.
     PrinterChannel toFile;
-    const fs::path file = folder_ / "env.prn";
-    ::setenv("VORN_PRINTER", file.c_str(), 1);
+    const fs::path file = folder_ / "named.prn";
+    toFile.UseDestination(file.string());
     toFile.PutChar('Z');
     toFile.PutLineEnd();
     EXPECT_EQ(ClosePrinter(toFile), FailureCode::Normal);
     EXPECT_EQ(ReadFile(file), "Z\r\n");
 
+    // Unnamed or empty, it is /dev/lp0, which must be a character device.
     struct stat port {};
     const bool haveLp0 = ::stat("/dev/lp0", &port) == 0;
-    for (const bool unset : {true, false}) {
-        unset ? ::unsetenv("VORN_PRINTER") : ::setenv("VORN_PRINTER", "", 1);
+    for (const bool unnamed : {true, false}) {
         PrinterChannel printer;
+        if (!unnamed) printer.UseDestination("");
         const FailureCode code = FailureOf([&] { printer.PutChar('A'); });
         if (!haveLp0) {
-            EXPECT_EQ(code, FailureCode::DeviceUnavailable) << unset;
+            EXPECT_EQ(code, FailureCode::DeviceUnavailable) << unnamed;
         }
         ClosePrinter(printer);
     }
-    restore ? ::setenv("VORN_PRINTER", restore->c_str(), 1) : ::unsetenv("VORN_PRINTER");
 }
 
 TEST_F(PrinterChannelTest, CharacterDevicesTakeTheBytesUnchanged) {
@@ -200,7 +199,7 @@ TEST_F(PrinterChannelTest, CharacterDevicesTakeTheBytesUnchanged) {
     const std::string slaveName = ::ttyname(slave);
     {
         PrinterChannel printer(slaveName);
-        PrintText(printer, "AB");
+        PrintText(printer, "AB", kSite);
         printer.PutLineEnd();
         EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
     }
@@ -237,7 +236,7 @@ TEST_F(PrinterChannelTest, CommandsAndHowTheyEnd) {
         PrinterChannel printer("|" + c.command);
         printer.CollectMessages();
         FailureCode code = FailureOf([&] {
-            PrintText(printer, std::string(85, 'y'));
+            PrintText(printer, std::string(85, 'y'), kSite);
             printer.PutLineEnd();
             PrintPrinterNotes(printer);
         });
@@ -264,20 +263,20 @@ TEST_F(PrinterChannelTest, ACommandGetsNothingAfterTheLastFormFeed) {
     };
     const Case cases[] = {
         {[](PrinterChannel& p) {
-             PrintText(p, "a\f");
+             PrintText(p, "a\f", kSite);
              p.PutLineEnd();
-             PrintText(p, "b\f");
+             PrintText(p, "b\f", kSite);
              p.PutLineEnd();
          },
          "a\f\r\nb\f"},
         {[](PrinterChannel& p) {
-             PrintText(p, "\f");
+             PrintText(p, "\f", kSite);
              p.PutLineEnd();
              p.PutLineEnd();
          },
          "\f\r\n\r\n"},
         {[](PrinterChannel& p) {
-             PrintText(p, "\f\f");
+             PrintText(p, "\f\f", kSite);
              p.PutLineEnd();
          },
          "\f\f"},

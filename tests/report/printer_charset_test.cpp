@@ -14,6 +14,9 @@
 namespace vorn {
 namespace {
 
+// The statement the writes below stand for; any site serves.
+constexpr FailureSite kSite = FailureSite::CityName;
+
 namespace fs = std::filesystem;
 
 std::string Byte(int code) { return std::string(1, static_cast<char>(code)); }
@@ -125,9 +128,9 @@ TEST_F(PrinterCharsetFileTest, Utf8ReportKeepsItsMarginInCharacters) {
     const fs::path file = folder_ / "utf8.prn";
     PrinterChannel printer(file.string());
     printer.UseCharset({"UTF-8", ""});
-    PrintText(printer, std::string(81, '\x82'));  // the 81st begins a new line
+    PrintText(printer, std::string(81, '\x82'), kSite);  // the 81st begins a new line
     printer.PutLineEnd();
-    PrintText(printer, "a\xb0\f");
+    PrintText(printer, "a\xb0\f", kSite);
     ASSERT_EQ(ClosePrinter(printer), FailureCode::Normal);
     std::string expected;
     for (int i = 0; i < 80; ++i) expected += "\u00E9";
