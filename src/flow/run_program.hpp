@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/site.hpp"
 #include "process/settings.hpp"
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
 #include "run/session.hpp"
 
 namespace vorn {

@@ -8,7 +8,7 @@
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
 #include "process/standard_streams.hpp"
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
 #include "run/failure_report.hpp"
 
 namespace vorn {

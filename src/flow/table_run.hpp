@@ -4,8 +4,8 @@
 // no terminal mode is touched.
 
 #include "process/settings.hpp"
-#include "report/printer_channel.hpp"
-#include "report/printer_charset.hpp"
+#include "printer/printer_channel.hpp"
+#include "printer/printer_charset.hpp"
 #include "run/command_line.hpp"
 
 namespace vorn {

@@ -9,7 +9,7 @@
 #include "terminal/keyboard.hpp"
 #include "terminal/terminal_adapter.hpp"
 #include "model/text_screen.hpp"
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
 #include "report/text_charset.hpp"
 
 namespace vorn {

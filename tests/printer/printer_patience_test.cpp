@@ -25,7 +25,7 @@
 
 #include "printer_test_support.hpp"
 #include "report/fields.hpp"
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
 
 namespace vorn {
 namespace {

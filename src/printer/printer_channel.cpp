@@ -1,4 +1,4 @@
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
 
 #include <sys/stat.h>
 
@@ -9,9 +9,9 @@
 #include <system_error>
 #include <utility>
 
-#include "report/printer_command.hpp"
-#include "report/printer_device.hpp"
-#include "report/printer_file.hpp"
+#include "printer/printer_command.hpp"
+#include "printer/printer_device.hpp"
+#include "printer/printer_file.hpp"
 
 namespace vorn {
 

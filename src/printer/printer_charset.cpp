@@ -1,4 +1,4 @@
-#include "report/printer_charset.hpp"
+#include "printer/printer_charset.hpp"
 
 namespace vorn {
 

@@ -28,8 +28,8 @@
 
 #include "failure/failure.hpp"
 #include "report/output_sink.hpp"
-#include "report/printer_charset.hpp"
-#include "report/printer_destination.hpp"
+#include "printer/printer_charset.hpp"
+#include "printer/printer_destination.hpp"
 
 namespace vorn {
 

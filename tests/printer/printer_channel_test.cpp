@@ -1,4 +1,4 @@
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
 
 #include <fcntl.h>
 #include <linux/lp.h>

@@ -1,4 +1,4 @@
-#include "report/printer_destination.hpp"
+#include "printer/printer_destination.hpp"
 
 #include <linux/lp.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "report/printer_command.hpp"
+#include "printer/printer_command.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

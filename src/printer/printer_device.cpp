@@ -1,4 +1,4 @@
-#include "report/printer_device.hpp"
+#include "printer/printer_device.hpp"
 
 #include <fcntl.h>
 #include <linux/lp.h>
