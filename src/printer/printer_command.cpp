@@ -67,7 +67,7 @@ private:
     pid_t pid_;
     int pidfd_;  // readable once the command has ended; -1 on a kernel without pidfds
     milliseconds patience_;
-    milliseconds look_;  // how often the end is looked for without a pidfd
+    milliseconds look_;  // how often progress, or without a pidfd the end, is looked at
     const PrinterWatch& watch_;
     int output_;              // what the command wrote, when kept; -1 otherwise
     std::string* collected_;  // where it goes at the close
