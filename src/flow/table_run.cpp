@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "flow/run_program.hpp"
@@ -9,7 +10,9 @@
 #include "flow/table_formats.hpp"
 #include "process/standard_streams.hpp"
 #include "printer/printer_channel.hpp"
+#include "report/report_blocks.hpp"
 #include "run/failure_report.hpp"
+#include "terminal/signals.hpp"
 
 namespace vorn {
 namespace {
@@ -21,7 +24,7 @@ int ReportFailure(const RunEnding& ending) {
 
 std::string Formatted(TableFormat format, const Site& site, const std::vector<TableRow>& rows) {
     switch (format) {
-        case TableFormat::Csv: return CsvTable(rows);
+        case TableFormat::Csv: return CsvTable(site, rows);
         case TableFormat::Json: return JsonTable(site, rows);
         case TableFormat::Text: break;
     }
@@ -49,12 +52,20 @@ int Print(const Site& site, const Settings& settings) {
 
 }  // namespace
 
+void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
+
+void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
+    printer.UseCharset(std::move(charset));
+    InstallSignalHandlers(RunKind::Table);
+    printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
+}
+
 int RunTable(const TableOptions& options, const Settings& settings) {
     IgnoreWriteSignals();
     std::string table;
     Site site;
     try {
-        auto read = ReadSiteOptions(options);
+        auto read = ReadSiteOptions(options, settings.utf8);
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }

@@ -34,6 +34,11 @@ Utf8Step Utf8Take(Utf8Reader& reader, unsigned char byte);
 // The key of a completed character.
 Key Utf8CharacterKey(const Utf8Reader& reader);
 
+// The well-formed character at the start of `text` (ASCII included): its
+// number of bytes, with its code in `code`; 0 when the text is empty or
+// starts with anything else.
+std::size_t Utf8CharacterAt(std::string_view text, char32_t& code);
+
 // How the bytes 128 to 255 of a stream read when it is not UTF-8: one byte a
 // character, byte 128 + i the key [i] (its code, or keys::RefusedChar).
 using ByteKeys = std::array<Key, 128>;

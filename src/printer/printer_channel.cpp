@@ -54,12 +54,8 @@ void PrinterChannel::SetWatch(PrinterWatch watch) { watch_ = std::move(watch); }
 void PrinterChannel::UseDestination(std::string destination) { named_ = std::move(destination); }
 
 void PrinterChannel::PutChar(unsigned char c) {
-    if (!IsOpen()) {
-        Open();
-    }
-    if (std::exchange(lineEndHeld_, false)) {
-        SendLineEnd();
-    }
+    if (!IsOpen()) Open();
+    if (std::exchange(lineEndHeld_, false)) SendLineEnd();
     for (const char byte : CharsetBytes(charset_, c)) Send(static_cast<unsigned char>(byte));
     afterFormFeed_ = c == '\f';
     if (c >= 32) {
@@ -77,12 +73,8 @@ void PrinterChannel::PutChar(unsigned char c) {
 }
 
 void PrinterChannel::PutLineEnd() {
-    if (!IsOpen()) {
-        Open();
-    }
-    if (std::exchange(lineEndHeld_, false)) {
-        SendLineEnd();
-    }
+    if (!IsOpen()) Open();
+    if (std::exchange(lineEndHeld_, false)) SendLineEnd();
     // A spooler's text filter starts a new page for anything after a form
     // feed, a line end too: that one is sent only if more follows.
     if (command_ && afterFormFeed_) {
@@ -140,9 +132,7 @@ void PrinterChannel::OpenPath(const std::string& path, bool mustBeDevice) {
 }
 
 FailureCode ClosePrinter(PrinterChannel& channel) {
-    if (!channel.IsOpen()) {
-        return FailureCode::Normal;
-    }
+    if (!channel.IsOpen()) return FailureCode::Normal;
     const FailureCode result = channel.destination_->Close();
     channel.destination_.reset();
     return result;

@@ -87,16 +87,12 @@ CommandPrinter::CommandPrinter(int pipe, pid_t pid, milliseconds patience,
       watch_(watch),
       output_(output),
       collected_(collected) {
-    if (watch_.commandGroup) {
-        watch_.commandGroup(pid_);
-    }
+    if (watch_.commandGroup) watch_.commandGroup(pid_);
 }
 
 void CommandPrinter::Send(unsigned char byte) {
     const int error = WriteWithPatience(pipe_, byte, patience_, FIONREAD);
-    if (error == 0) {
-        return;
-    }
+    if (error == 0) return;
     writeFailed_ = true;
     gaveUp_ = error == ETIMEDOUT;
     // A command that has ended or stopped reading is reported where its close
@@ -114,12 +110,8 @@ CommandState CommandPrinter::Look() {
         do {
             reaped = ::waitpid(pid_, &status, WNOHANG);
         } while (reaped < 0 && errno == EINTR);
-        if (reaped == 0) {
-            return CommandState::Running;
-        }
-        if (reaped == pid_) {
-            status_ = status;
-        }
+        if (reaped == 0) return CommandState::Running;
+        if (reaped == pid_) status_ = status;
         gone_ = true;
         Forget();
     }
@@ -137,9 +129,7 @@ bool CommandPrinter::HasExited() const {
 // Without a pidfd, wakes to look again.
 void CommandPrinter::Sleep(Clock::time_point until) const {
     pollfd ended{pidfd_, POLLIN, 0};
-    if (pidfd_ < 0) {
-        until = std::min(until, Clock::now() + look_);
-    }
+    if (pidfd_ < 0) until = std::min(until, Clock::now() + look_);
     ::poll(&ended, pidfd_ >= 0 ? 1 : 0, MillisecondsUntil(until));
 }
 
@@ -151,13 +141,9 @@ CommandState CommandPrinter::WaitForEnd(Clock::time_point deadline, int input) {
         const CommandState state = Look();
         const Clock::time_point now = Clock::now();
         const int unread = Unread(input);
-        if (unread < before) {
-            deadline = now + patience_;
-        }
+        if (unread < before) deadline = now + patience_;
         before = unread;
-        if (state != CommandState::Running || now >= deadline) {
-            return state;
-        }
+        if (state != CommandState::Running || now >= deadline) return state;
         Sleep(input >= 0 ? std::min(deadline, now + look_) : deadline);
     }
 }
@@ -166,32 +152,22 @@ CommandState CommandPrinter::WaitForEnd(Clock::time_point deadline, int input) {
 // made to after the grace. The group is signalled before the command is
 // reaped, so that its number cannot have passed to another process.
 void CommandPrinter::Stop() {
-    if (gone_) {
-        return;
-    }
+    if (gone_) return;
     ::kill(-pid_, SIGTERM);
     const Clock::time_point grace = Clock::now() + kStopGrace;
-    while (!HasExited() && Clock::now() < grace) {
-        Sleep(grace);
-    }
+    while (!HasExited() && Clock::now() < grace) Sleep(grace);
     ::kill(-pid_, SIGKILL);
     WaitForEnd(Clock::now() + kStopGrace);
 }
 
 void CommandPrinter::Forget() {
-    if (pidfd_ >= 0) {
-        ::close(std::exchange(pidfd_, -1));
-    }
-    if (watch_.commandGroup && pid_ >= 0) {
-        watch_.commandGroup(-1);
-    }
+    if (pidfd_ >= 0) ::close(std::exchange(pidfd_, -1));
+    if (watch_.commandGroup && pid_ >= 0) watch_.commandGroup(-1);
     pid_ = -1;
 }
 
 FailureCode CommandPrinter::Close() {
-    if (pipe_ < 0) {
-        return FailureCode::Normal;
-    }
+    if (pipe_ < 0) return FailureCode::Normal;
     FailureCode result = FailureCode::Normal;
     const int input = writeFailed_ ? -1 : ReopenForReading(pipe_);
     if (!writeFailed_ && input < 0) {
@@ -214,12 +190,8 @@ FailureCode CommandPrinter::Close() {
             result = FailureCode::DeviceIoError;  // failed, or ended with the report unread
         }
     }
-    if (input >= 0) {
-        ::close(input);
-    }
-    if (result == FailureCode::DeviceTimeout || gaveUp_) {
-        Stop();
-    }
+    if (input >= 0) ::close(input);
+    if (result == FailureCode::DeviceTimeout || gaveUp_) Stop();
     Forget();  // not reaped even after SIGKILL: nothing more can be done
     CollectOutput();
     return result;
@@ -227,19 +199,13 @@ FailureCode CommandPrinter::Close() {
 
 // Everything the command wrote, from the start, for the user to read.
 void CommandPrinter::CollectOutput() {
-    if (output_ < 0) {
-        return;
-    }
+    if (output_ < 0) return;
     char buffer[4096];
     off_t at = 0;
     for (;;) {
         const ssize_t got = ::pread(output_, buffer, sizeof buffer, at);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
         collected_->append(buffer, static_cast<std::size_t>(got));
         at += got;
     }
@@ -271,9 +237,7 @@ std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& comma
                                                         const PrinterWatch& watch,
                                                         std::string* collected) {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        FailRun(FailureCode::DeviceUnavailable);
-    }
+    if (::pipe2(ends, O_CLOEXEC) != 0) FailRun(FailureCode::DeviceUnavailable);
     // Non-blocking on this side only, so a command that stops reading cannot
     // hold the run forever.
     const int flags = ::fcntl(ends[1], F_GETFL);
@@ -311,9 +275,7 @@ std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& comma
     ::close(ends[0]);
     if (failed != 0) {
         ::close(ends[1]);
-        if (output >= 0) {
-            ::close(output);
-        }
+        if (output >= 0) ::close(output);
         FailRun(FailureCode::DeviceUnavailable);
     }
     return std::make_unique<CommandPrinter>(ends[1], child, patience, watch, output, collected);

@@ -23,9 +23,7 @@ constexpr int kRetryPauseMs = 20;
 
 int MillisecondsUntil(Clock::time_point deadline) {
     const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) {
-        return 0;
-    }
+    if (left <= Clock::duration::zero()) return 0;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     return static_cast<int>(std::min<long long>(ms, INT_MAX));
 }
@@ -53,30 +51,18 @@ int WriteWithPatience(int fd, unsigned char byte, std::chrono::milliseconds pati
     bool cannotTell = false;
     for (;;) {
         const ssize_t written = ::write(fd, &byte, 1);
-        if (written == 1) {
-            return 0;
-        }
-        if (written == 0) {
-            return -1;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN) {
-            return errno;
-        }
+        if (written == 1) return 0;
+        if (written == 0) return -1;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return errno;
         const int now = Queued(fd, queued);
         if (!deadline || (now >= 0 && now < held)) {
             deadline = Clock::now() + patience;  // a byte was taken just now
         }
         held = now;
         int wait = MillisecondsUntil(*deadline);
-        if (wait == 0) {
-            return ETIMEDOUT;
-        }
-        if (held >= 0) {
-            wait = std::min(wait, static_cast<int>(LookInterval(patience).count()));
-        }
+        if (wait == 0) return ETIMEDOUT;
+        if (held >= 0) wait = std::min(wait, static_cast<int>(LookInterval(patience).count()));
         cannotTell = cannotTell || saidReady;
         pollfd room{fd, POLLOUT, 0};
         const int ready =
@@ -96,21 +82,13 @@ int AwaitTaken(int fd, std::chrono::milliseconds patience) {
         pollfd reader{fd, 0, 0};  // a pipe without readers reports POLLERR
         const bool gone = ::poll(&reader, 1, 0) > 0 && (reader.revents & POLLERR);
         int unread = 0;
-        if (::ioctl(fd, FIONREAD, &unread) != 0 || unread == 0) {
-            return 0;
-        }
-        if (gone) {
-            return EPIPE;
-        }
+        if (::ioctl(fd, FIONREAD, &unread) != 0 || unread == 0) return 0;
+        if (gone) return EPIPE;
         const Clock::time_point now = Clock::now();
-        if (before >= 0 && unread < before) {
-            deadline = now + patience;
-        }
+        if (before >= 0 && unread < before) deadline = now + patience;
         before = unread;
         const int wait = MillisecondsUntil(deadline);
-        if (wait == 0) {
-            return ETIMEDOUT;
-        }
+        if (wait == 0) return ETIMEDOUT;
         ::poll(&reader, 1, std::min(wait, pause));
         pause = std::min(pause * 2, longest);
     }
@@ -125,12 +103,8 @@ FailureCode PrinterWriteFailure(int errorNumber, std::optional<int> lineStatus) 
         case EAGAIN: return FailureCode::DeviceTimeout;
         case EIO:
             if (lineStatus) {
-                if (*lineStatus & LP_POUTPA) {
-                    return FailureCode::OutOfPaper;
-                }
-                if (!(*lineStatus & LP_PSELECD)) {
-                    return FailureCode::DeviceTimeout;
-                }
+                if (*lineStatus & LP_POUTPA) return FailureCode::OutOfPaper;
+                if (!(*lineStatus & LP_PSELECD)) return FailureCode::DeviceTimeout;
                 if (!(*lineStatus & LP_PERRORP)) {  // active low
                     return FailureCode::DeviceFault;
                 }

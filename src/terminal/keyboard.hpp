@@ -45,12 +45,6 @@ Keyboard TerminalKeyboard(int fd, const char* termName, const TextCharset& local
 // bytes read in `charset`, the locale's (code page 437: every byte its code).
 Keyboard RedirectedKeyboard(int fd, const TextCharset& charset = Cp437Charset());
 
-// Adds terminfo's key strings for termName (arrows, Home, End, Ins, Del, PgUp,
-// PgDn, Shift+Tab, F1-F12 and the Shift, Ctrl and Alt forms terminfo names).
-// Returns false when terminfo does not know the terminal. Leaves the
-// program's current terminfo entry as it was.
-[[nodiscard]] bool AddTerminfoKeys(KeyDecoder& decoder, const char* termName);
-
 // Waits for the next key. beforeBlock, when set, runs each time before the
 // wait actually blocks (to show the screen), and before the next key after
 // kKeysBetweenShowings keys taken without it. Ctrl+Break comes from RequestBreak.
