@@ -57,7 +57,7 @@ void StartRun(Session& session) {
     session.terminal =
         OpenTerminalAdapter(tty, term, LocaleIsUtf8(), noColour != nullptr && *noColour != '\0');
     session.screen = MakeScreenFor(session.terminal);
-    session.screen.outputRedirected = !session.outputIsConsole;
+    if (!session.outputIsConsole) RedirectOutput(session.screen);
     // What a printout changes (a tty printer's modes, a print command's
     // process group) is told to the signals owner, so that an ending by a
     // signal can undo it.
@@ -84,8 +84,7 @@ void FlushSession(Session& session) {
     FlushScreen(session.terminal, session.screen);
     SetRestoreBytes(EmergencyRestoreBytes(session.terminal));
     if (session.terminal.lost) TerminalGone();
-    if (session.outputClosed && !session.screen.redirected.empty()) {
-        session.screen.redirected.clear();
+    if (session.outputClosed && !TakeRedirected(session.screen).empty()) {
         session.outputErrno = EBADF;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "terminal/painter.hpp"
 #include "terminal/terminal_glyphs.hpp"
 
 namespace vorn {
@@ -12,22 +11,22 @@ bool IsBlank(int packed) { return packed != kUnknownCell && (packed & 0xFF) == '
 
 }  // namespace
 
-int& Painter::Shadow(int row, int col) {
-    return a.shadow[static_cast<std::size_t>((row - 1) * s.width + (col - 1))];
+int& CellPainter::Shadow(int row, int col) {
+    return a.shadow[static_cast<std::size_t>((row - 1) * width + (col - 1))];
 }
 
 // The attribute a cell shows with: everything alike without colours, and no
 // blink where the terminal cannot blink.
-int Painter::Shown(unsigned char attr) const {
+int CellPainter::Shown(unsigned char attr) const {
     if (!a.colour) return 0x07;
     return a.caps.blink ? attr : (attr & 0x7F);
 }
 
-int Painter::Packed(const Cell& cell) const { return cell.ch | (Shown(cell.attr) << 8); }
+int CellPainter::Packed(const Cell& cell) const { return cell.ch | (Shown(cell.attr) << 8); }
 
 // Whether a terminal cell looks like `cell`: the same character in the same
 // colours, or a blank on the same background, whatever its foreground.
-bool Painter::Shows(int shadow, const Cell& cell) const {
+bool CellPainter::Shows(int shadow, const Cell& cell) const {
     if (shadow == Packed(cell)) return true;
     return cell.ch == ' ' && IsBlank(shadow) &&
            ((shadow >> 8) & kBackground) == (Shown(cell.attr) & kBackground);
@@ -35,23 +34,27 @@ bool Painter::Shows(int shadow, const Cell& cell) const {
 
 // Erasing fills with the current background only on bce terminals, or
 // without colours, where the default background is the one wanted.
-bool Painter::CanErase() const { return !a.colour || a.caps.bce; }
+bool CellPainter::CanErase() const { return !a.colour || a.caps.bce; }
 
-int Painter::ViewRows() const { return std::min(s.height, a.liveRows); }
-int Painter::ViewCols() const { return std::min(s.width, a.liveCols); }
-bool Painter::Fits() const { return a.liveRows >= s.height && a.liveCols >= s.width; }
+int CellPainter::ViewRows() const { return std::min(height, a.liveRows); }
+int CellPainter::ViewCols() const { return std::min(width, a.liveCols); }
+bool CellPainter::Fits() const { return a.liveRows >= height && a.liveCols >= width; }
+
+// Where clearing and erasing to the end of the screen reach nothing beside or
+// below the model's cells.
+bool CellPainter::SameSize() const { return a.liveRows == height && a.liveCols == width; }
 
 // The cursor is hidden before it would be seen jumping or travelling. A run
 // written where a shown cursor already stands (the echo of typing) moves it
 // just as the typed text does, and is sent with it shown.
-void Painter::HideCursor() {
+void CellPainter::HideCursor() {
     if (a.termCursorVisible && a.caps.civis) {
         out += *a.caps.civis;
         a.termCursorVisible = false;
     }
 }
 
-void Painter::SetAttr(int attr) {
+void CellPainter::SetAttr(int attr) {
     if (attr == a.termAttr) return;
     const TerminalCaps& c = a.caps;
     if (!a.colour) {
@@ -77,14 +80,14 @@ void Painter::SetAttr(int attr) {
 
 // For blanks and erasing only the background counts: the current colours do
 // when their background is the one wanted.
-void Painter::SetBackground(int attr) {
+void CellPainter::SetBackground(int attr) {
     if (a.termAttr != kUnknownCell && (a.termAttr & kBackground) == (attr & kBackground)) return;
     SetAttr(attr);
 }
 
 // Known cells from the cursor up to `col` that look the same when sent again
 // in the current colours: their characters, in `run`.
-bool Painter::Resend(int row, int col, std::string& run) {
+bool CellPainter::Resend(int row, int col, std::string& run) {
     for (int x = a.termCol; x < col; ++x) {
         const int cell = Shadow(row, x);
         const int ch = cell & 0xFF;
@@ -99,7 +102,7 @@ bool Painter::Resend(int row, int col, std::string& run) {
 
 // The shortest of: the known cells sent again, a move to the right, CR with
 // a line feed or two, an absolute move.
-void Painter::MoveTo(int row, int col) {
+void CellPainter::MoveTo(int row, int col) {
     if (a.termRow == row && a.termCol == col) return;
     HideCursor();
     const TerminalCaps& c = a.caps;
@@ -115,7 +118,7 @@ void Painter::MoveTo(int row, int col) {
     // Column 1 a row or two further down, inside the text window (a line
     // feed on the window's last row scrolls it where a region is set).
     if (col == a.viewLeft && c.cr && a.termRow > 0 && row >= a.termRow && row - a.termRow <= 2 &&
-        (row == a.termRow || (c.cud1 && row < s.height))) {
+        (row == a.termRow || (c.cud1 && row < height))) {
         std::string down = *c.cr;
         for (int r = a.termRow; r < row; ++r) down += *c.cud1;
         if (down.size() <= best.size()) best = down;
@@ -130,7 +133,7 @@ void Painter::MoveTo(int row, int col) {
     a.termCol = col;
 }
 
-void Painter::Put(int row, int col, const Cell& cell) {
+void CellPainter::Put(int row, int col, const Cell& cell) {
     MoveTo(row, col);
     if (cell.ch == ' ') {
         SetBackground(Shown(cell.attr));
@@ -144,9 +147,9 @@ void Painter::Put(int row, int col, const Cell& cell) {
 }
 
 // One row of cells (the model's or one that scrolled away) onto row `row`.
-void Painter::PaintRow(int row, const Cell* cells) {
+void CellPainter::PaintRow(int row, std::span<const Cell> cells) {
     const int first = a.viewLeft, cols = LastCol();
-    auto cell = [&](int c) -> const Cell& { return cells[c - 1]; };
+    auto cell = [&](int c) -> const Cell& { return cells[static_cast<std::size_t>(c - 1)]; };
     // A blank tail on one background, much of it changed: one erase.
     const int tailBg = Shown(cell(cols).attr) & kBackground;
     auto blankTail = [&](const Cell& x) {
@@ -156,7 +159,8 @@ void Painter::PaintRow(int row, const Cell* cells) {
     while (tail > first && blankTail(cell(tail - 1))) --tail;
     int changedInTail = 0;
     for (int c = tail; c <= cols; ++c) changedInTail += !Shows(Shadow(row, c), cell(cols));
-    const bool erase = CanErase() && a.caps.el && changedInTail > 6;
+    // Erasing reaches the terminal's last column: only where that is the row's.
+    const bool erase = CanErase() && a.caps.el && changedInTail > 6 && a.liveCols <= width;
     const int last = erase ? tail - 1 : cols;
     // A terminal that wraps at once would scroll on the bottom-right cell.
     const bool skipCorner = a.caps.am && !a.caps.xenl && row - a.viewTop + 1 == a.liveRows &&
@@ -173,10 +177,11 @@ void Painter::PaintRow(int row, const Cell* cells) {
     }
 }
 
-void Painter::ShowCursor() {
-    const int row = s.row;
-    const int col = std::min(s.column, s.width);
-    if (!s.cursorVisible || row < a.viewTop || row > LastRow() || col < a.viewLeft ||
+void CellPainter::ShowCursor() {
+    const ScreenCursor cursor = CursorOf(s);
+    const int row = cursor.row;
+    const int col = std::min(cursor.column, width);
+    if (!cursor.visible || row < a.viewTop || row > LastRow() || col < a.viewLeft ||
         col > LastCol())
         return HideCursor();
     MoveTo(row, col);
@@ -186,17 +191,12 @@ void Painter::ShowCursor() {
         a.termCursorVisible = true;
         if (c.cnormResetsShape) a.termShape = kUnknownCell;
     }
-    const int shape = static_cast<int>(s.cursorShape);
-    const auto& seq = s.cursorShape == CursorShape::Insert ? c.shapeInsert : c.shapeNormal;
+    const int shape = static_cast<int>(cursor.shape);
+    const auto& seq = cursor.shape == CursorShape::Insert ? c.shapeInsert : c.shapeNormal;
     if (a.termShape != shape && seq) {
         out += *seq;
         a.termShape = shape;
     }
-}
-
-void PaintCells(TerminalAdapter& adapter, const TextScreen& screen, std::string& out,
-                bool handBack) {
-    Painter{adapter, screen, out, handBack}.Run();
 }
 
 void ForgetShadow(TerminalAdapter& a) { std::fill(a.shadow.begin(), a.shadow.end(), kUnknownCell); }

@@ -18,8 +18,9 @@ std::string HandBackBytes(const TerminalAdapter& a, const TextScreen& s, int row
     if (a.caps.csr && rows > 0) out += CapParam(*a.caps.csr, 0, rows - 1);
     out += RestoreBytes(a);
     // Resetting the scroll region homes the cursor: put it back.
-    const int row = std::clamp(s.row - a.viewTop + 1, 1, rows);
-    const int col = std::clamp(std::min(s.column, s.width) - a.viewLeft + 1, 1, cols);
+    const ScreenCursor cursor = CursorOf(s);
+    const int row = std::clamp(cursor.row - a.viewTop + 1, 1, rows);
+    const int col = std::clamp(std::min(cursor.column, ScreenWidth(s)) - a.viewLeft + 1, 1, cols);
     out += CapParam(*a.caps.cup, row - 1, col - 1);
     return out;
 }

@@ -44,18 +44,25 @@ void EndLine(TerminalAdapter& a, std::string& out) {
 
 }  // namespace
 
-void PaintLines(TerminalAdapter& a, TextScreen& s, std::string& out) {
-    if (s.clears != a.lastClears) {
+void PaintLines(TerminalAdapter& a, const TextScreen& s, const ScreenChanges& changes,
+                std::string& out) {
+    if (changes.cleared) {
         if (!a.lineText.empty()) EndLine(a, out);
         a.lineRow = 1;
-        a.lastClears = s.clears;
     }
-    const int kept = static_cast<int>(s.scrolledRows.size());
+    const int width = ScreenWidth(s);
+    const int kept = static_cast<int>(changes.scrolledCells.size()) / width;
     auto rowText = [&](int r) {
-        return r <= 0 ? s.scrolledRows[static_cast<std::size_t>(kept - 1 + r)] : RowText(s, r);
+        if (r > 0) return RowText(s, r);
+        const auto first = changes.scrolledCells.begin() + (kept - 1 + r) * width;
+        std::string text;
+        for (auto cell = first; cell != first + width; ++cell)
+            text.push_back(static_cast<char>(cell->ch));
+        return text;
     };
-    int row = std::max(a.lineRow - kept, 1 - kept);
-    const int current = std::clamp(s.row, 1, s.height);
+    const ScreenCursor cursor = CursorOf(s);
+    int row = std::max(a.lineRow - changes.scrolls, 1 - kept);
+    const int current = std::clamp(cursor.row, 1, ScreenHeight(s));
     if (current < row) {
         // The cursor went back above the line being written: start afresh.
         EndLine(a, out);
@@ -67,12 +74,10 @@ void PaintLines(TerminalAdapter& a, TextScreen& s, std::string& out) {
         EndLine(a, out);
     }
     const std::string full = RowText(s, current);
-    const std::size_t cursor = static_cast<std::size_t>(std::min(s.column, s.width + 1) - 1);
-    const std::string target = full.substr(0, std::max(Trimmed(full).size(), cursor));
-    UpdateLine(a, target, cursor, out);
+    const std::size_t at = static_cast<std::size_t>(std::min(cursor.column, width + 1) - 1);
+    const std::string target = full.substr(0, std::max(Trimmed(full).size(), at));
+    UpdateLine(a, target, at, out);
     a.lineRow = current;
-    s.scrolledRows.clear();
-    s.pendingScrolls = 0;
 }
 
 }  // namespace vorn

@@ -9,6 +9,7 @@
 
 #include "report/cp437.hpp"
 #include "terminal/cell_painter.hpp"
+#include "terminal/screen_painter.hpp"
 #include "terminal/hand_back.hpp"
 #include "terminal/line_painter.hpp"
 #include "terminal/signals.hpp"
@@ -48,24 +49,15 @@ void Send(TerminalAdapter& a, std::string_view data) {
 bool Inactive(const TerminalAdapter& a) { return a.fd < 0 || a.lost || a.released; }
 
 void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack) {
+    const ScreenChanges changes = TakeChanges(s);
     if (a.lineByLine) {
-        PaintLines(a, s, out);
+        PaintLines(a, s, changes, out);
     } else {
-        PaintCells(a, s, out, handBack);
+        PaintScreen(a, s, changes, out, handBack);
     }
-    s.pendingScrolls = 0;
-    s.scrolledCells.clear();
-    const int bells = std::min(s.pendingBells, kMaxBellsPerFlush);
+    const int bells = std::min(changes.bells, kMaxBellsPerFlush);
     if (a.caps.bel)
         for (int i = 0; i < bells; ++i) out += *a.caps.bel;
-    s.pendingBells = 0;
-}
-
-void Discard(TextScreen& s) {
-    s.pendingScrolls = 0;
-    s.pendingBells = 0;
-    s.scrolledRows.clear();
-    s.scrolledCells.clear();
 }
 
 }  // namespace
@@ -95,20 +87,20 @@ TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, boo
 }
 
 TextScreen MakeScreenFor(const TerminalAdapter& a) {
-    int rows = 25, cols = 80;
-    if (!QueryTerminalSize(a.fd, rows, cols) && a.caps.lines > 0 && a.caps.cols > 0) {
-        rows = a.caps.lines;
-        cols = a.caps.cols;
-    }
+    // The screen is the console's 80 x 25 whatever the terminal's size: its
+    // layouts need 80 columns, and a run that starts small must look, once the
+    // terminal grows, as one that started large.
     const ScreenMode mode = a.fd < 0 || a.colour ? ScreenMode::ColourText : ScreenMode::Monochrome;
-    TextScreen s = MakeTextScreen(cols, rows, mode);
-    s.keepScrolledRows = a.fd >= 0 && a.lineByLine;
-    s.keepScrolledCells = a.fd >= 0 && !a.lineByLine;
+    TextScreen s = MakeTextScreen(kScreenColumns, kScreenRows, mode);
+    if (a.fd >= 0) KeepScrolledRows(s);
     return s;
 }
 
 void FlushScreen(TerminalAdapter& a, TextScreen& s) {
-    if (Inactive(a)) return Discard(s);
+    if (Inactive(a)) {
+        TakeChanges(s);
+        return;
+    }
     std::string out;
     Compose(a, s, out, false);
     Send(a, out);
@@ -116,14 +108,15 @@ void FlushScreen(TerminalAdapter& a, TextScreen& s) {
 
 bool FlushRedirected(TextScreen& s, int fd, bool utf8) {
     std::size_t calls = 0;
-    const std::string converted = utf8 ? Cp437TextToUtf8(s.redirected) : std::string();
-    const bool ok = WriteAll(fd, utf8 ? std::string_view(converted) : s.redirected, calls);
-    s.redirected.clear();
-    return ok;
+    const std::string text = TakeRedirected(s);
+    return WriteAll(fd, utf8 ? Cp437TextToUtf8(text) : text, calls);
 }
 
 void ReleaseTerminal(TerminalAdapter& a, TextScreen& s) {
-    if (Inactive(a)) return Discard(s);
+    if (Inactive(a)) {
+        TakeChanges(s);
+        return;
+    }
     std::string out;
     Compose(a, s, out, true);
     if (!a.lineByLine) {
@@ -145,6 +138,7 @@ void ForgetTerminal(TerminalAdapter& a) {
     a.termShape = -1;
     a.lineText.clear();
     a.lineCol = 0;
+    a.outsideUnknown = true;
 }
 
 }  // namespace vorn

@@ -46,13 +46,15 @@ struct TerminalAdapter {
     // the terminal is smaller than the screen and shows the part around the
     // cursor.
     int viewTop = 1, viewLeft = 1;
+    // What the terminal shows beside and below the screen may be anything
+    // (the shell wrote on it while the run was stopped).
+    bool outsideUnknown = false;
 
     // Line by line: the model row the terminal's current line shows, and
     // what has been sent on it.
     int lineRow = 1;
     std::string lineText;
     std::size_t lineCol = 0;
-    int lastClears = 0;
 
     std::string emergency;  // see EmergencyRestoreBytes
 };
@@ -63,21 +65,24 @@ struct TerminalAdapter {
 // gets the line-by-line path.
 TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, bool noColour);
 
-// A screen of the terminal's size (TIOCGWINSZ at start, else terminfo's
-// lines and cols, else 80 x 25), monochrome where no colours are sent, with
-// the cursor at row 1, column 1.
+// The screen of the console, 80 x 25 whatever the terminal's size (the
+// painters show the part that fits, or all of it at the terminal's top
+// left), monochrome where no colours are sent, with the cursor at row 1,
+// column 1.
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
 TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 
 // Brings the terminal up to the model: the scrolls, the bells and the changed
-// cells, then the cursor as the model says. Consumes pendingScrolls and
-// pendingBells (and the scrolled rows kept for it). The model's size stays
-// fixed; a resized terminal is painted again, and one smaller than the
-// screen shows the part of it around the cursor.
+// cells, then the cursor as the model says. Takes the screen's changes. The
+// model's size stays fixed; a resized terminal is painted again, one smaller
+// than the screen shows the part of it around the cursor, one larger shows
+// it at its top left with blanks in the terminal's own colours around it.
 void FlushScreen(TerminalAdapter& adapter, TextScreen& screen);
 
-// Sends `screen.redirected` to `fd` (standard output, redirected) and clears
-// it: unchanged, or with codes 128 to 255 as UTF-8 when `utf8` (the locale's
-// character set) is set. False on a write error, with errno kept.
+// Sends the screen's redirected text to `fd` (standard output, redirected)
+// and takes it: unchanged, or with codes 128 to 255 as UTF-8 when `utf8` (the
+// locale's character set) is set. False on a write error, with errno kept.
 bool FlushRedirected(TextScreen& screen, int fd, bool utf8 = false);
 
 // The hand-back at the end of a run, after RestoreScreen: a final flush, the

@@ -40,7 +40,8 @@ TEST(TerminalAdapterTest, ColoursScrollRegionAndHandBack) {
     for (const ColourCase& k : cases) {
         SCOPED_TRACE(k.term);
         TermRun run(k.term);
-        EXPECT_EQ(run.screen.mode, k.redOnBlue ? ScreenMode::ColourText : ScreenMode::Monochrome);
+        EXPECT_EQ(ModeOf(run.screen),
+                  k.redOnBlue ? ScreenMode::ColourText : ScreenMode::Monochrome);
         run.SetUp();
         run.Line("      Calculations");
         SetColours(run.screen, 15, 1, 0);
@@ -78,7 +79,7 @@ TEST(TerminalAdapterTest, ColoursScrollRegionAndHandBack) {
 
 TEST(TerminalAdapterTest, NoColourConventionGivesAMonochromeScreen) {
     TermRun run("xterm-256color", true, true);
-    EXPECT_EQ(run.screen.mode, ScreenMode::Monochrome);
+    EXPECT_EQ(ModeOf(run.screen), ScreenMode::Monochrome);
     run.SetUp();
     run.Ask("prompt ");
     const std::string bytes = run.pty.Take();
@@ -99,7 +100,7 @@ TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
         SCOPED_TRACE(term);
         TermRun run(term);
         EXPECT_TRUE(run.adapter.lineByLine);
-        EXPECT_EQ(run.screen.mode, ScreenMode::Monochrome);
+        EXPECT_EQ(ModeOf(run.screen), ScreenMode::Monochrome);
         run.SetUp();
         run.Line("title");
         run.Ask("What is it ? ");
@@ -128,15 +129,15 @@ TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
 TEST(TerminalAdapterTest, NoTerminalActsOnTheModelAlone) {
     TerminalAdapter adapter = OpenTerminalAdapter(-1, "xterm-256color", true, false);
     TextScreen screen = MakeScreenFor(adapter);
-    EXPECT_EQ(screen.width, 80);
-    EXPECT_EQ(screen.height, 25);
+    EXPECT_EQ(ScreenWidth(screen), 80);
+    EXPECT_EQ(ScreenHeight(screen), 25);
     SetColours(screen, 12, 1, 0);
     ClearScreen(screen);
     for (int i = 0; i < 30; ++i) NewLine(screen);
     Beep(screen);
     FlushScreen(adapter, screen);
-    EXPECT_EQ(screen.pendingScrolls, 0);
-    EXPECT_EQ(screen.pendingBells, 0);
+    EXPECT_EQ(PendingChanges(screen).scrolls, 0);
+    EXPECT_EQ(PendingChanges(screen).bells, 0);
     ReleaseTerminal(adapter, screen);
     EXPECT_EQ(adapter.writeCalls, 0u);
     EXPECT_FALSE(adapter.lost);
@@ -172,11 +173,11 @@ TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     TextScreen screen = MakeTextScreen(80, 25);
-    screen.outputRedirected = true;
+    RedirectOutput(screen);
     WriteText(screen, "City\x1b\xff");
     NewLine(screen);
     EXPECT_TRUE(FlushRedirected(screen, fds[1]));
-    EXPECT_TRUE(screen.redirected.empty());
+    EXPECT_TRUE(TakeRedirected(screen).empty());
     close(fds[1]);
     char buf[64];
     const ssize_t n = read(fds[0], buf, sizeof buf);
