@@ -70,10 +70,10 @@ int Print(const Site& site, PrinterCharset charset) {
         ClosePrinter(printer);
         return ReportFailure(ending);
     }
-    const auto closeWhere = SourceLocation::current();
     const FailureCode closed = ClosePrinter(printer);
     if (closed == FailureCode::Normal) return 0;
-    return ReportFailure(RunEnding{EndingKind::Failure, closed, LocationOf(closeWhere)});
+    return ReportFailure(
+        RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
 }
 
 }  // namespace

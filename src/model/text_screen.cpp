@@ -139,7 +139,7 @@ void SelectTextMode(TextScreen& s) { s.started_ = true; }
 void SetColours(TextScreen& s, int foreground, int background, int border) {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 15 || border < 0 ||
         border > 15) {
-        FailRun(FailureCode::IllegalFunctionCall);
+        FailRun(FailureCode::IllegalFunctionCall, FailureSite::ScreenColours);
     }
     s.started_ = true;
     s.colours_.foreground = foreground;
