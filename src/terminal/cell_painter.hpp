@@ -4,9 +4,9 @@
 // attributes, the cursor's moves, rows of cells and the cursor itself. The
 // screen painter decides what to paint; this one paints it.
 //
-// Rows and columns are the model's throughout; the view (the adapter's
-// viewTop, viewLeft) maps them to the terminal's only where a sequence
-// addresses the cursor.
+// Rows and columns are the model's throughout; the view (viewTop, viewLeft
+// of what the adapter knows the terminal shows) maps them to the terminal's
+// only where a sequence addresses the cursor.
 
 #include <span>
 #include <string>
@@ -33,8 +33,8 @@ struct CellPainter {
     bool CanErase() const;
     int ViewRows() const;
     int ViewCols() const;
-    int LastRow() const { return a.viewTop + ViewRows() - 1; }
-    int LastCol() const { return a.viewLeft + ViewCols() - 1; }
+    int LastRow() const { return a.shown.viewTop + ViewRows() - 1; }
+    int LastCol() const { return a.shown.viewLeft + ViewCols() - 1; }
     bool Fits() const;
     bool SameSize() const;
     void HideCursor();

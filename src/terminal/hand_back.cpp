@@ -19,8 +19,9 @@ std::string HandBackBytes(const TerminalAdapter& a, const TextScreen& s, int row
     out += RestoreBytes(a);
     // Resetting the scroll region homes the cursor: put it back.
     const ScreenCursor cursor = CursorOf(s);
-    const int row = std::clamp(cursor.row - a.viewTop + 1, 1, rows);
-    const int col = std::clamp(std::min(cursor.column, ScreenWidth(s)) - a.viewLeft + 1, 1, cols);
+    const int row = std::clamp(cursor.row - a.shown.viewTop + 1, 1, rows);
+    const int col =
+        std::clamp(std::min(cursor.column, ScreenWidth(s)) - a.shown.viewLeft + 1, 1, cols);
     out += CapParam(*a.caps.cup, row - 1, col - 1);
     return out;
 }

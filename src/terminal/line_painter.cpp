@@ -17,29 +17,30 @@ std::string_view Trimmed(std::string_view text) {
 // `cursor` characters, using nothing but CR and rewriting.
 void UpdateLine(TerminalAdapter& a, const std::string& target, std::size_t cursor,
                 std::string& out) {
-    if (target == a.lineText && cursor == a.lineCol) return;
+    if (target == a.line.text && cursor == a.line.col) return;
     std::size_t at;
-    if (a.lineCol == a.lineText.size() && target.compare(0, a.lineText.size(), a.lineText) == 0) {
-        AppendGlyphs(a.utf8, std::string_view(target).substr(a.lineText.size()), out);
+    if (a.line.col == a.line.text.size() &&
+        target.compare(0, a.line.text.size(), a.line.text) == 0) {
+        AppendGlyphs(a.utf8, std::string_view(target).substr(a.line.text.size()), out);
         at = target.size();
     } else {
         out += '\r';
         AppendGlyphs(a.utf8, target, out);
-        if (a.lineText.size() > target.size()) out.append(a.lineText.size() - target.size(), ' ');
-        at = std::max(target.size(), a.lineText.size());
+        if (a.line.text.size() > target.size()) out.append(a.line.text.size() - target.size(), ' ');
+        at = std::max(target.size(), a.line.text.size());
     }
     if (cursor < at) {
         out += '\r';
         AppendGlyphs(a.utf8, std::string_view(target).substr(0, cursor), out);
     }
-    a.lineText = target;
-    a.lineCol = cursor;
+    a.line.text = target;
+    a.line.col = cursor;
 }
 
 void EndLine(TerminalAdapter& a, std::string& out) {
     out += "\r\n";
-    a.lineText.clear();
-    a.lineCol = 0;
+    a.line.text.clear();
+    a.line.col = 0;
 }
 
 }  // namespace
@@ -47,8 +48,8 @@ void EndLine(TerminalAdapter& a, std::string& out) {
 void PaintLines(TerminalAdapter& a, const TextScreen& s, const ScreenChanges& changes,
                 std::string& out) {
     if (changes.cleared) {
-        if (!a.lineText.empty()) EndLine(a, out);
-        a.lineRow = 1;
+        if (!a.line.text.empty()) EndLine(a, out);
+        a.line.row = 1;
     }
     const int width = ScreenWidth(s);
     const int kept = static_cast<int>(changes.scrolledCells.size()) / width;
@@ -61,7 +62,7 @@ void PaintLines(TerminalAdapter& a, const TextScreen& s, const ScreenChanges& ch
         return text;
     };
     const ScreenCursor cursor = CursorOf(s);
-    int row = std::max(a.lineRow - changes.scrolls, 1 - kept);
+    int row = std::max(a.line.row - changes.scrolls, 1 - kept);
     const int current = std::clamp(cursor.row, 1, ScreenHeight(s));
     if (current < row) {
         // The cursor went back above the line being written: start afresh.
@@ -77,7 +78,7 @@ void PaintLines(TerminalAdapter& a, const TextScreen& s, const ScreenChanges& ch
     const std::size_t at = static_cast<std::size_t>(std::min(cursor.column, width + 1) - 1);
     const std::string target = full.substr(0, std::max(Trimmed(full).size(), at));
     UpdateLine(a, target, at, out);
-    a.lineRow = current;
+    a.line.row = current;
 }
 
 }  // namespace vorn

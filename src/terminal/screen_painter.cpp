@@ -37,24 +37,24 @@ bool ScreenPainter::TakeSize() {
     int rows = height, cols = width;
     const bool seen = QueryTerminalSize(a.fd, rows, cols);
     bool resized = false;
-    if (a.shadow.size() != static_cast<std::size_t>(width * height)) {
+    if (a.shown.shadow.size() != static_cast<std::size_t>(width * height)) {
         // The screen is taken over as it is: what the model has not yet
         // changed is left alone.
-        a.shadow.assign(static_cast<std::size_t>(width * height), kBlankGrey);
+        a.shown.shadow.assign(static_cast<std::size_t>(width * height), kBlankGrey);
         if (seen) {
-            a.liveRows = rows;
-            a.liveCols = cols;
+            a.shown.rows = rows;
+            a.shown.cols = cols;
         }
-    } else if (seen && (rows != a.liveRows || cols != a.liveCols)) {
-        a.liveRows = rows;
-        a.liveCols = cols;
+    } else if (seen && (rows != a.shown.rows || cols != a.shown.cols)) {
+        a.shown.rows = rows;
+        a.shown.cols = cols;
         ForgetShadow(a);
-        a.termRow = a.termCol = 0;
+        a.shown.row = a.shown.col = 0;
         p.HideCursor();
         resized = true;
     }
-    if (a.liveRows <= 0) a.liveRows = height;
-    if (a.liveCols <= 0) a.liveCols = width;
+    if (a.shown.rows <= 0) a.shown.rows = height;
+    if (a.shown.cols <= 0) a.shown.cols = width;
     FollowCursor(resized);
     return resized;
 }
@@ -65,18 +65,18 @@ bool ScreenPainter::TakeSize() {
 // grown terminal may bring lines back from its history there, or keep old
 // text), a clear of the screen, or a stop.
 void ScreenPainter::ClearOutside() {
-    const bool right = a.liveCols > width && a.caps.el;
-    const bool below = a.liveRows > height && a.caps.ed;
+    const bool right = a.shown.cols > width && a.caps.el;
+    const bool below = a.shown.rows > height && a.caps.ed;
     if (!right && !below) return;
     p.HideCursor();
     if (a.caps.sgr0) out += *a.caps.sgr0;
-    a.termAttr = kUnknownCell;
+    a.shown.attr = kUnknownCell;
     if (right) {
-        const int rows = std::min(height, a.liveRows);
+        const int rows = std::min(height, a.shown.rows);
         for (int r = 1; r <= rows; ++r) out += CapParam(*a.caps.cup, r - 1, width) + *a.caps.el;
     }
     if (below) out += CapParam(*a.caps.cup, height, 0) + *a.caps.ed;
-    a.termRow = a.termCol = 0;
+    a.shown.row = a.shown.col = 0;
 }
 
 // A terminal smaller than the screen shows the part around the cursor: after
@@ -86,15 +86,15 @@ void ScreenPainter::FollowCursor(bool resized) {
     const int rows = p.ViewRows(), cols = p.ViewCols();
     const ScreenCursor cursor = CursorOf(s);
     const int row = cursor.row, col = std::min(cursor.column, width);
-    int top = resized ? row - rows + 1 : a.viewTop;
-    int left = resized ? col - cols + 1 : a.viewLeft;
+    int top = resized ? row - rows + 1 : a.shown.viewTop;
+    int left = resized ? col - cols + 1 : a.shown.viewLeft;
     top = std::clamp(std::clamp(top, row - rows + 1, row), 1, height - rows + 1);
     left = std::clamp(std::clamp(left, col - cols + 1, col), 1, width - cols + 1);
-    if (top == a.viewTop && left == a.viewLeft) return;
-    a.viewTop = top;
-    a.viewLeft = left;
+    if (top == a.shown.viewTop && left == a.shown.viewLeft) return;
+    a.shown.viewTop = top;
+    a.shown.viewLeft = left;
     ForgetShadow(a);
-    a.termRow = a.termCol = 0;
+    a.shown.row = a.shown.col = 0;
     p.HideCursor();
 }
 
@@ -112,21 +112,21 @@ void ScreenPainter::ScrollRegion(int count) {
     // The rows brought in: bce terminals fill them with the current
     // background, so let that be the new bottom row's, unless the terminal
     // is wider than the screen, where the fill would reach beside it.
-    const bool fill = p.CanErase() && a.liveCols <= width;
+    const bool fill = p.CanErase() && a.shown.cols <= width;
     if (fill) {
         p.SetBackground(p.Shown(CellAt(s, window, width).attr));
-    } else if (a.liveCols > width && a.caps.sgr0) {
+    } else if (a.shown.cols > width && a.caps.sgr0) {
         out += *a.caps.sgr0;
-        a.termAttr = kUnknownCell;
+        a.shown.attr = kUnknownCell;
     }
     out += CapParam(*a.caps.csr, 0, window - 1);
     out += CapParam(*a.caps.cup, window - 1, 0);
     for (int i = 0; i < count; ++i) out += a.caps.ind ? *a.caps.ind : std::string("\n");
-    out += CapParam(*a.caps.csr, 0, a.liveRows - 1);
-    a.termRow = a.termCol = 0;  // setting the region leaves the cursor anywhere
-    auto first = a.shadow.begin();
+    out += CapParam(*a.caps.csr, 0, a.shown.rows - 1);
+    a.shown.row = a.shown.col = 0;  // setting the region leaves the cursor anywhere
+    auto first = a.shown.shadow.begin();
     std::copy(first + count * width, first + window * width, first);
-    const int blank = fill ? (' ' | (a.termAttr << 8)) : kUnknownCell;
+    const int blank = fill ? (' ' | (a.shown.attr << 8)) : kUnknownCell;
     std::fill(first + (window - count) * width, first + window * width, blank);
 }
 
@@ -167,9 +167,9 @@ bool ScreenPainter::ClearAll() {
     p.HideCursor();
     p.SetAttr(blank >> 8);
     out += *a.caps.clear;
-    std::fill(a.shadow.begin(), a.shadow.end(), blank);
-    a.termRow = 1;
-    a.termCol = 1;
+    std::fill(a.shown.shadow.begin(), a.shown.shadow.end(), blank);
+    a.shown.row = 1;
+    a.shown.col = 1;
     return true;
 }
 
@@ -192,18 +192,18 @@ void ScreenPainter::ClearBelow() {
     p.SetBackground(p.Shown(last.attr));
     out += *a.caps.ed;
     for (int r = from; r <= height; ++r)
-        for (int c = 1; c <= width; ++c) p.Shadow(r, c) = ' ' | (a.termAttr << 8);
+        for (int c = 1; c <= width; ++c) p.Shadow(r, c) = ' ' | (a.shown.attr << 8);
 }
 
 void ScreenPainter::Run() {
     const bool resized = TakeSize();
-    if (resized || changes.cleared || a.outsideUnknown) ClearOutside();
-    a.outsideUnknown = false;
+    if (resized || changes.cleared || a.shown.outsideUnknown) ClearOutside();
+    a.shown.outsideUnknown = false;
     if (!CursorOf(s).visible) p.HideCursor();
     if (changes.scrolls > 0) ScrollWindow(changes.scrolls);
     if (!ClearAll()) {
         ClearBelow();
-        for (int r = a.viewTop; r <= p.LastRow(); ++r) p.PaintRow(r, RowCells(s, r));
+        for (int r = a.shown.viewTop; r <= p.LastRow(); ++r) p.PaintRow(r, RowCells(s, r));
     }
     if (handBack) {
         p.HideCursor();

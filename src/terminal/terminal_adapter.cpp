@@ -78,9 +78,9 @@ TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, boo
     a.caps = ReadTerminalCaps(fd, termName);
     a.lineByLine = !a.caps.cup;
     a.colour = !noColour && !a.lineByLine && a.caps.colors >= 8;
-    if (!QueryTerminalSize(fd, a.liveRows, a.liveCols)) {
-        a.liveRows = a.caps.lines;
-        a.liveCols = a.caps.cols;
+    if (!QueryTerminalSize(fd, a.shown.rows, a.shown.cols)) {
+        a.shown.rows = a.caps.lines;
+        a.shown.cols = a.caps.cols;
     }
     a.emergency = RestoreBytes(a);
     return a;
@@ -120,7 +120,7 @@ void ReleaseTerminal(TerminalAdapter& a, TextScreen& s) {
     std::string out;
     Compose(a, s, out, true);
     if (!a.lineByLine) {
-        int rows = a.liveRows, cols = a.liveCols;
+        int rows = a.shown.rows, cols = a.shown.cols;
         QueryTerminalSize(a.fd, rows, cols);
         out += HandBackBytes(a, s, rows, cols);
     }
@@ -132,13 +132,13 @@ std::string_view EmergencyRestoreBytes(const TerminalAdapter& a) { return a.emer
 
 void ForgetTerminal(TerminalAdapter& a) {
     ForgetShadow(a);
-    a.termRow = a.termCol = 0;
-    a.termAttr = -1;
-    a.termCursorVisible = true;  // the emergency bytes showed it
-    a.termShape = -1;
-    a.lineText.clear();
-    a.lineCol = 0;
-    a.outsideUnknown = true;
+    a.shown.row = a.shown.col = 0;
+    a.shown.attr = -1;
+    a.shown.cursorVisible = true;  // the emergency bytes showed it
+    a.shown.shape = -1;
+    a.line.text.clear();
+    a.line.col = 0;
+    a.shown.outsideUnknown = true;
 }
 
 }  // namespace vorn

@@ -25,6 +25,32 @@
 
 namespace vorn {
 
+// What the terminal shows, as far as the painters know (1-based; 0 =
+// unknown): theirs alone, kept from one flush to the next.
+struct TerminalShows {
+    int rows = 0, cols = 0;   // the terminal's size as last seen
+    std::vector<int> shadow;  // per cell: code | shown attribute << 8; -1 unknown
+    int row = 0, col = 0;     // the terminal's cursor
+    int attr = -1;
+    bool cursorVisible = true;  // the shell left it visible
+    int shape = -1;             // a CursorShape, -1 unknown
+    // The model's row and column at the terminal's top left: 1, 1 unless
+    // the terminal is smaller than the screen and shows the part around the
+    // cursor.
+    int viewTop = 1, viewLeft = 1;
+    // What the terminal shows beside and below the screen may be anything
+    // (the shell wrote on it while the run was stopped).
+    bool outsideUnknown = false;
+};
+
+// Line by line: the model row the terminal's current line shows, and what
+// has been sent on it; the line painter's alone.
+struct TerminalLine {
+    int row = 1;
+    std::string text;
+    std::size_t col = 0;
+};
+
 struct TerminalAdapter {
     int fd = -1;  // -1: no terminal, every operation does nothing
     TerminalCaps caps;
@@ -34,28 +60,8 @@ struct TerminalAdapter {
     bool lost = false;           // a write failed; nothing more is sent
     bool released = false;       // handed back; nothing more is sent
     std::size_t writeCalls = 0;  // write(2) calls made, so tests can count them
-
-    // What the terminal shows, as far as known (1-based; 0 = unknown).
-    int liveRows = 0, liveCols = 0;  // the terminal's size as last seen
-    std::vector<int> shadow;         // per cell: code | shown attribute << 8; -1 unknown
-    int termRow = 0, termCol = 0;
-    int termAttr = -1;
-    bool termCursorVisible = true;  // the shell left it visible
-    int termShape = -1;             // a CursorShape, -1 unknown
-    // The model's row and column at the terminal's top left: 1, 1 unless
-    // the terminal is smaller than the screen and shows the part around the
-    // cursor.
-    int viewTop = 1, viewLeft = 1;
-    // What the terminal shows beside and below the screen may be anything
-    // (the shell wrote on it while the run was stopped).
-    bool outsideUnknown = false;
-
-    // Line by line: the model row the terminal's current line shows, and
-    // what has been sent on it.
-    int lineRow = 1;
-    std::string lineText;
-    std::size_t lineCol = 0;
-
+    TerminalShows shown;
+    TerminalLine line;
     std::string emergency;  // see EmergencyRestoreBytes
 };
 

@@ -1067,11 +1067,15 @@ class ScrollbackAndResizeTest(Bounded):
     def test_any_starting_size_shows_what_a_run_started_at_the_new_size_shows(self):
         """Started at one size, answered, resized: cell for cell what a run started at the new
         size shows, at the printout question and after the run."""
-        cases = [((40, 12), (80, 25)), ((1, 1), (80, 25)), ((60, 20), (120, 40)),
-                 ((100, 40), (80, 25)), ((40, 12), (132, 43))]
-        for start, size in cases:
-            with self.subTest(start=start, size=size), TmuxRun(width=start[0], height=start[1]) \
-                    as first, TmuxRun(width=size[0], height=size[1]) as fresh:
+        xterm = "xterm-256color"
+        cases = [(xterm, (40, 12), (80, 25)), (xterm, (1, 1), (80, 25)),
+                 (xterm, (60, 20), (120, 40)), (xterm, (100, 40), (80, 25)),
+                 (xterm, (40, 12), (132, 43)),
+                 ("screen", (40, 12), (100, 30)),  # no background-colour erase
+                 ("linux", (60, 20), (120, 40))]  # 8 colours, bright ones with bold
+        for term, start, size in cases:
+            with self.subTest(term=term, start=start, size=size), \
+                    TmuxRun(term, *start) as first, TmuxRun(term, *size) as fresh:
                 # typed ahead: a small pane cannot show the questions
                 first.until(first.raw_mode, "raw mode at the first question")
                 for text in PITTSBURGH[:4]:
