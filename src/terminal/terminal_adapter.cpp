@@ -89,9 +89,17 @@ TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, boo
 TextScreen MakeScreenFor(const TerminalAdapter& a) {
     // The screen is the console's 80 x 25 whatever the terminal's size: its
     // layouts need 80 columns, and a run that starts small must look, once the
-    // terminal grows, as one that started large.
+    // terminal grows, as one that started large. Plain lines are never drawn
+    // again: there the screen takes the width at which the terminal wraps
+    // them, so that the line being edited stays on one row of it.
+    int rows = kScreenRows, cols = kScreenColumns;
+    if (a.lineByLine && !QueryTerminalSize(a.fd, rows, cols) && a.caps.lines > 0 &&
+        a.caps.cols > 0) {
+        rows = a.caps.lines;
+        cols = a.caps.cols;
+    }
     const ScreenMode mode = a.fd < 0 || a.colour ? ScreenMode::ColourText : ScreenMode::Monochrome;
-    TextScreen s = MakeTextScreen(kScreenColumns, kScreenRows, mode);
+    TextScreen s = MakeTextScreen(cols, rows, mode);
     if (a.fd >= 0) KeepScrolledRows(s);
     return s;
 }

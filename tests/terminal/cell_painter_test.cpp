@@ -236,6 +236,11 @@ TEST(TerminalAdapterTest, TheScreenIsTheConsolesWhateverTheSizeAtTheStart) {
         EXPECT_TRUE(Has(grown, std::string(70, 'a') + "bcdefghij")) << grown;  // one row
         EXPECT_TRUE(Has(grown, "\r\nprompt")) << grown;                        // on the row below
     }
+    // Plain lines are never drawn again: the terminal's width, at which it
+    // wraps them itself.
+    TermRun plain("dumb", true, false, 12, 40);
+    EXPECT_EQ(ScreenWidth(plain.screen), 40);
+    EXPECT_EQ(ScreenHeight(plain.screen), 12);
 }
 
 TEST(TerminalAdapterTest, StandardRunByteFigures) {
