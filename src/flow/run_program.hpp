@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/site.hpp"
+#include "process/settings.hpp"
 #include "report/printer_channel.hpp"
 #include "report/printer_charset.hpp"
 #include "run/session.hpp"
@@ -12,8 +13,9 @@ namespace vorn {
 void RunProgram(Session& session);
 
 // The dialogue from start to end on this process's terminal and standard
-// streams; gives the exit status.
-int RunDialogue(PrinterCharset charset);
+// streams, the terminal and the printer as the settings name them; gives the
+// exit status.
+int RunDialogue(const Settings& settings, PrinterCharset charset);
 
 // The printed report for the site: heading, the 21 rows computed anew, the
 // notes and the form feed.

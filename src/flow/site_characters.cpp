@@ -2,13 +2,12 @@
 
 #include "flow/site_options.hpp"
 #include "model/utf8_keys.hpp"
-#include "terminal/locale.hpp"
 
 namespace vorn {
 
-Site SiteInConsoleCharacters(const Site& site) {
+Site SiteInConsoleCharacters(const Site& site, bool utf8) {
     InputDecoder decoder;
-    decoder.utf8 = LocaleIsUtf8();
+    decoder.utf8 = utf8;
     if (!decoder.utf8) return site;
     std::vector<Key> keys;
     DecodeInput(decoder, site.city, keys);
