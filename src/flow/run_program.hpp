@@ -17,8 +17,4 @@ void RunProgram(Session& session);
 // exit status.
 int RunDialogue(const Settings& settings, PrinterCharset charset);
 
-// The printed report for the site: heading, the 21 rows computed anew, the
-// notes and the form feed.
-void PrintReport(PrinterChannel& printer, const Site& site);
-
 }  // namespace vorn

@@ -9,7 +9,9 @@
 #include "flow/table_formats.hpp"
 #include "process/standard_streams.hpp"
 #include "report/printer_channel.hpp"
+#include "report/report_blocks.hpp"
 #include "run/failure_report.hpp"
+#include "terminal/signals.hpp"
 
 namespace vorn {
 namespace {
@@ -46,6 +48,14 @@ int Print(const Site& site, const Settings& settings, PrinterCharset charset) {
 }
 
 }  // namespace
+
+void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
+
+void PreparePrinter(PrinterChannel& printer, PrinterCharset charset) {
+    printer.UseCharset(charset);
+    InstallSignalHandlers(RunKind::Table);
+    printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
+}
 
 int RunTable(const TableOptions& options, const Settings& settings, PrinterCharset charset) {
     IgnoreWriteSignals();

@@ -86,14 +86,13 @@ void TextScreen::DrawBottomRow() {
     }
 }
 
-TextScreen MakeTextScreen(int width, int height, ScreenMode mode, int cursorRow, int cursorColumn,
+TextScreen MakeTextScreen(int width, int height, int cursorRow, int cursorColumn,
                           CursorShape startShape) {
     TextScreen s;
     s.width_ = std::max(width, 1);
     s.height_ = std::max(height, 2);
     s.cells_.assign(static_cast<std::size_t>(s.width_) * static_cast<std::size_t>(s.height_),
                     Cell{' ', kDefaultAttribute});
-    s.mode_ = mode;
     s.start_ = StartRecord{startShape};
     s.cursor_.row = std::clamp(cursorRow, 1, s.height_ - 1);
     s.cursor_.column = std::clamp(cursorColumn, 1, s.width_);
@@ -103,8 +102,6 @@ TextScreen MakeTextScreen(int width, int height, ScreenMode mode, int cursorRow,
 int ScreenWidth(const TextScreen& s) { return s.width_; }
 
 int ScreenHeight(const TextScreen& s) { return s.height_; }
-
-ScreenMode ModeOf(const TextScreen& s) { return s.mode_; }
 
 const Cell& CellAt(const TextScreen& s, int row, int column) {
     return s.cells_[static_cast<std::size_t>((row - 1) * s.width_ + (column - 1))];

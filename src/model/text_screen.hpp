@@ -27,10 +27,6 @@ struct ColourState {
 
 enum class CursorShape { Normal, Insert, Hidden };
 
-// The kind of console the screen was found in: one that shows colours, or a
-// monochrome one (no colours sent). The mode never changes during a run.
-enum class ScreenMode { ColourText, Monochrome };
-
 struct StartRecord {
     CursorShape cursorShape = CursorShape::Normal;
 };
@@ -62,7 +58,6 @@ class TextScreen {
     int height_ = 25;
     std::vector<Cell> cells_;  // row-major, rows 1..height, columns 1..width
     ColourState colours_;
-    ScreenMode mode_ = ScreenMode::ColourText;
     StartRecord start_;
     ScreenCursor cursor_;
     bool keyLineShown_ = false;
@@ -77,10 +72,9 @@ class TextScreen {
     std::string redirected_;
     int redirectedColumn_ = 0;
 
-    friend TextScreen MakeTextScreen(int, int, ScreenMode, int, int, CursorShape);
+    friend TextScreen MakeTextScreen(int, int, int, int, CursorShape);
     friend int ScreenWidth(const TextScreen&);
     friend int ScreenHeight(const TextScreen&);
-    friend ScreenMode ModeOf(const TextScreen&);
     friend const Cell& CellAt(const TextScreen&, int, int);
     friend std::span<const Cell> RowCells(const TextScreen&, int);
     friend ScreenCursor CursorOf(const TextScreen&);
@@ -121,14 +115,12 @@ class TextScreen {
 };
 
 // A screen as found at the start of a run, the cursor within the text window.
-TextScreen MakeTextScreen(int width, int height, ScreenMode mode = ScreenMode::ColourText,
-                          int cursorRow = 1, int cursorColumn = 1,
+TextScreen MakeTextScreen(int width, int height, int cursorRow = 1, int cursorColumn = 1,
                           CursorShape startShape = CursorShape::Normal);
 
 // What to paint: the size, the cells, the cursor.
 int ScreenWidth(const TextScreen& screen);
 int ScreenHeight(const TextScreen& screen);
-ScreenMode ModeOf(const TextScreen& screen);
 const Cell& CellAt(const TextScreen& screen, int row, int column);
 std::span<const Cell> RowCells(const TextScreen& screen, int row);
 // The characters of one row.

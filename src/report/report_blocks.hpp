@@ -19,4 +19,9 @@ void PrintPrinterRow(OutputSink& printer, const CatalogueEntry& entry, const Loo
 // The polarisation notes and the form feed that ejects the page.
 void PrintPrinterNotes(OutputSink& printer);
 
+// The whole printed report for the site: heading, the 21 rows computed anew
+// rather than taken from the screen, the notes and the form feed. The
+// dialogue's "Y" and the command line's --print both print through here.
+void PrintReport(OutputSink& printer, const Site& site);
+
 }  // namespace vorn

@@ -81,8 +81,8 @@ void CellPainter::SetAttr(int attr) {
 // For blanks and erasing only the background counts: the current colours do
 // when their background is the one wanted.
 void CellPainter::SetBackground(int attr) {
-    if (a.shown.attr != kUnknownCell && (a.shown.attr & kBackground) == (attr & kBackground))
-        return;
+    const int shown = a.shown.attr;
+    if (shown != kUnknownCell && (shown & kBackground) == (attr & kBackground)) return;
     SetAttr(attr);
 }
 
@@ -126,8 +126,9 @@ void CellPainter::MoveTo(int row, int col) {
         if (down.size() <= best.size()) best = down;
     }
     if (resend && run.size() <= best.size()) {
-        for (int x = a.shown.col; x < col; ++x)
+        for (int x = a.shown.col; x < col; ++x) {
             Shadow(row, x) = (Shadow(row, x) & 0xFF) | (a.shown.attr << 8);
+        }
         best = run;
     }
     out += best;

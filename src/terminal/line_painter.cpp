@@ -57,8 +57,9 @@ void PaintLines(TerminalAdapter& a, const TextScreen& s, const ScreenChanges& ch
         if (r > 0) return RowText(s, r);
         const auto first = changes.scrolledCells.begin() + (kept - 1 + r) * width;
         std::string text;
-        for (auto cell = first; cell != first + width; ++cell)
+        for (auto cell = first; cell != first + width; ++cell) {
             text.push_back(static_cast<char>(cell->ch));
+        }
         return text;
     };
     const ScreenCursor cursor = CursorOf(s);

@@ -99,8 +99,9 @@ void ScreenPainter::FollowCursor(bool resized) {
 }
 
 void ScreenPainter::ForgetWindow() {
-    for (int r = 1; r < height; ++r)
+    for (int r = 1; r < height; ++r) {
         for (int c = 1; c <= width; ++c) p.Shadow(r, c) = kUnknownCell;
+    }
 }
 
 // `count` rows up within the text window, its top row going into the
@@ -185,14 +186,16 @@ void ScreenPainter::ClearBelow() {
     int from = height + 1;
     while (from > 2 && std::ranges::all_of(RowCells(s, from - 1), blank)) --from;
     int differing = 0;
-    for (int r = from; r <= height; ++r)
+    for (int r = from; r <= height; ++r) {
         for (int c = 1; c <= width; ++c) differing += !p.Shows(p.Shadow(r, c), last);
+    }
     if (differing <= width) return;
     p.MoveTo(from, 1);
     p.SetBackground(p.Shown(last.attr));
     out += *a.caps.ed;
-    for (int r = from; r <= height; ++r)
+    for (int r = from; r <= height; ++r) {
         for (int c = 1; c <= width; ++c) p.Shadow(r, c) = ' ' | (a.shown.attr << 8);
+    }
 }
 
 void ScreenPainter::Run() {

@@ -34,8 +34,9 @@ void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack)
         PaintScreen(a, s, changes, out, handBack);
     }
     const int bells = std::min(changes.bells, kMaxBellsPerFlush);
-    if (a.caps.bel)
+    if (a.caps.bel) {
         for (int i = 0; i < bells; ++i) out += *a.caps.bel;
+    }
 }
 
 }  // namespace
@@ -76,8 +77,7 @@ TextScreen MakeScreenFor(const TerminalAdapter& a) {
         rows = a.caps.lines;
         cols = a.caps.cols;
     }
-    const ScreenMode mode = a.fd < 0 || a.colour ? ScreenMode::ColourText : ScreenMode::Monochrome;
-    TextScreen s = MakeTextScreen(cols, rows, mode);
+    TextScreen s = MakeTextScreen(cols, rows);
     if (a.fd >= 0) KeepScrolledRows(s);
     return s;
 }

@@ -73,9 +73,8 @@ TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, boo
 
 // The screen of the console, 80 x 25 whatever the terminal's size (the
 // painters show the part that fits, or all of it at the terminal's top
-// left), monochrome where no colours are sent, with the cursor at row 1,
-// column 1. Without cursor addressing (plain lines), the terminal's size
-// (TIOCGWINSZ, else terminfo's lines and cols, else 80 x 25).
+// left), with the cursor at row 1, column 1. Without cursor addressing (plain lines), the
+// terminal's size (TIOCGWINSZ, else terminfo's lines and cols, else 80 x 25).
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 TextScreen MakeScreenFor(const TerminalAdapter& adapter);

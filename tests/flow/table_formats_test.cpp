@@ -41,9 +41,7 @@ TEST(TableFormatsTest, TwoDecimalsRoundAsTheScreenDoes) {
     for (int i = 0; i < 20000; ++i) {
         const float value = i % 2 ? angle(random) : static_cast<float>(eighths(random)) / 8.0f;
         const float near = std::nextafter(value, i % 4 < 2 ? 1e9f : -1e9f);
-        for (const float v : {value, near}) {
-            ASSERT_EQ(TwoDecimals(v), ScreenDigits(v)) << v;
-        }
+        for (const float v : {value, near}) ASSERT_EQ(TwoDecimals(v), ScreenDigits(v)) << v;
     }
 }
 

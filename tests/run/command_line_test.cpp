@@ -12,9 +12,7 @@ namespace {
 CommandLine Parse(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "vorn");
     std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
+    for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     return ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
 }

@@ -68,8 +68,8 @@ TEST(TerminalAdapterTest, OnlyChangesAreSent) {
     const std::size_t writes = run.adapter.writeCalls;
     run.Flush();
     EXPECT_EQ(run.adapter.writeCalls, writes);  // nothing changed, nothing written
-    for (int i = 0; i < 8 + 77; ++i)
-        CursorBack(run.screen);  // from row 2, column 8 to row 1, column 3
+    // from row 2, column 8 back to row 1, column 3
+    for (int i = 0; i < 8 + 77; ++i) CursorBack(run.screen);
     WriteText(run.screen, "R");
     run.Flush();
     const std::string bytes = run.pty.Take();
@@ -143,8 +143,9 @@ TEST(TerminalAdapterTest, RowsThatScrollAwayAreSentBeforeTheyGo) {
         // The text without the cursor's hiding, which may come inside a row.
         std::string bytes = sent;
         const std::string& civis = *run.adapter.caps.civis;
-        for (std::size_t i; (i = bytes.find(civis)) != std::string::npos;)
+        for (std::size_t i; (i = bytes.find(civis)) != std::string::npos;) {
             bytes.erase(i, civis.size());
+        }
         std::size_t at = 0;
         for (int i = 0; i < 60; ++i) {
             const std::string line = "line " + std::to_string(100 + i);
@@ -302,6 +303,33 @@ TEST(TerminalAdapterTest, StandardRunByteFigures) {
         EXPECT_LE(ratio, 1.5);
         EXPECT_LE(typed, 16u);
         EXPECT_GE(typed, 1u);
+    }
+}
+
+// A terminal with automatic margins that wraps at once (am without xenl)
+// scrolls when its bottom-right cell is written: that cell is never sent.
+// One that defers the wrap gets it like any other. The terminal has 24 rows,
+// so its bottom row shows the screen's 24th, where text can be written.
+TEST(TerminalAdapterTest, BottomRightCornerOnlyWhereTheWrapWaits) {
+    const struct {
+        const char* term;
+        bool cornerSent;
+    } cases[] = {{"ansi", false},   {"cons25", false}, {"sun", false},
+                 {"pcansi", false}, {"linux", true},   {"xterm-256color", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        TermRun run(c.term, false, false, 24, 80);
+        ASSERT_TRUE(run.adapter.caps.cup.has_value()) << "no terminfo entry";
+        ASSERT_EQ(run.adapter.caps.am && !run.adapter.caps.xenl, !c.cornerSent);
+        run.SetUp();
+        for (int row = 1; row < 24; ++row) NewLine(run.screen);
+        run.Flush();
+        run.pty.Take();
+        WriteText(run.screen, std::string(79, 'a') + "Q");
+        run.Flush();
+        const std::string bytes = run.pty.Take();
+        EXPECT_TRUE(Has(bytes, std::string(79, 'a'))) << "the bottom row not painted";
+        EXPECT_EQ(Has(bytes, "Q"), c.cornerSent) << bytes;
     }
 }
 

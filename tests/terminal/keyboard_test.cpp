@@ -12,6 +12,7 @@
 
 #include "failure/failure.hpp"
 #include "terminal/plain_pty.hpp"
+#include "terminal/terminfo_keys.hpp"
 
 namespace vorn {
 namespace {
@@ -70,6 +71,26 @@ TEST(KeyboardTest, RedirectedBytesInAUtf8LocaleAreCharacters) {
                                      keys::Enter, keys::RefusedChar});
     Keyboard keyboard = RedirectedKeyboard(PipeWith(bytes), true);
     EXPECT_EQ(KeysUntilEnd(keyboard), expected);
+    close(keyboard.fd);
+}
+
+// Input that never lets the wait block (`yes | vorn`): the screen is still
+// shown every kKeysBetweenShowings keys, so the answers come as the lines do.
+TEST(KeyboardTest, InputThatNeverPausesStillHasTheScreenShown) {
+    const std::size_t count = 3 * kKeysBetweenShowings + 10;
+    Keyboard keyboard = RedirectedKeyboard(PipeWith(std::string(count, 'y')));
+    std::size_t taken = 0;
+    std::vector<std::size_t> shownAfter;
+    try {
+        for (;;) {
+            WaitKey(keyboard, [&] { shownAfter.push_back(taken); });
+            ++taken;
+        }
+    } catch (const RunEnding&) {
+    }
+    EXPECT_EQ(taken, count);
+    const std::size_t every = kKeysBetweenShowings;
+    EXPECT_EQ(shownAfter, (std::vector<std::size_t>{every, 2 * every, 3 * every}));
     close(keyboard.fd);
 }
 
