@@ -3,8 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/site_angles.hpp"
-#include "model/item_parser.hpp"
+#include "flow/option_angle.hpp"
 #include "model/utf8_keys.hpp"
 
 namespace vorn {
@@ -13,53 +12,59 @@ namespace {
 // The longest answer the line editor takes.
 constexpr std::size_t kLongestName = 255;
 
-struct Numbers {
-    std::vector<float> values;
-    std::optional<SiteOptionError> error;
-};
+bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
-Numbers ReadNumbers(std::string_view option, std::string_view value, std::size_t count,
-                    std::string_view wanted) {
-    const std::vector<InputItemKind> items(count, InputItemKind::Number);
-    const ParsedLine parsed = ParseInputLine(value, items);
-    Numbers numbers;
-    if (!parsed.accepted) {
-        std::string text =
-            "invalid argument '" + std::string(value) + "' for '" + std::string(option) + "': ";
-        text += parsed.message.empty() ? std::string(wanted) : parsed.message;
-        numbers.error = SiteOptionError{std::move(text)};
-        return numbers;
+// What is wrong with the name, or nothing. In a UTF-8 locale it is read as
+// UTF-8 characters; in any other each byte is a character of code page 437,
+// whose codes from 128 up are all letters and signs.
+std::optional<SiteOptionError> NameFault(std::string_view name, bool utf8) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < name.size(); ++characters) {
+        char32_t code = static_cast<unsigned char>(name[at]);
+        const std::size_t length = utf8 ? Utf8CharacterAt(name.substr(at), code) : 1;
+        if (length == 0) {
+            return SiteOptionError{InvalidArgument("--site", name, "not UTF-8 text")};
+        }
+        if (utf8 ? IsControl(code) : code < 0x20 || code == 0x7F) {
+            return SiteOptionError{InvalidArgument("--site", name, "a control character")};
+        }
+        at += length;
     }
-    for (const InputValue& item : parsed.values) numbers.values.push_back(item.number);
-    return numbers;
+    if (characters > kLongestName) {
+        return SiteOptionError{"invalid argument for '--site': longer than 255 characters"};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options) {
+std::variant<float, SiteOptionError> ReadAngleOption(std::string_view option,
+                                                     std::string_view value,
+                                                     const AngleRules& rules) {
+    auto angle = ReadOptionAngle(value, rules);
+    if (const auto* why = std::get_if<std::string>(&angle)) {
+        return SiteOptionError{InvalidArgument(option, value, *why)};
+    }
+    return std::get<float>(angle);
+}
+
+std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options, bool utf8) {
     if (!options.site || !options.latitude || !options.longitude || !options.variation) {
         return SiteOptionError{"the site needs --site, --latitude, --longitude and --variation"};
     }
-    if (options.site->size() > kLongestName) {
-        return SiteOptionError{"invalid argument for '--site': longer than 255 characters"};
-    }
-    constexpr std::string_view kTwo = "degrees and minutes wanted (D,M)";
-    const Numbers latitude = ReadNumbers("--latitude", *options.latitude, 2, kTwo);
-    if (latitude.error) return *latitude.error;
-    const Numbers longitude = ReadNumbers("--longitude", *options.longitude, 2, kTwo);
-    if (longitude.error) return *longitude.error;
-    const Numbers variation =
-        ReadNumbers("--variation", *options.variation, 1, "one number wanted");
-    if (variation.error) return *variation.error;
+    if (auto fault = NameFault(*options.site, utf8)) return *fault;
+    const auto latitude = ReadAngleOption("--latitude", *options.latitude, kLatitudeRules);
+    if (const auto* error = std::get_if<SiteOptionError>(&latitude)) return *error;
+    const auto longitude = ReadAngleOption("--longitude", *options.longitude, kLongitudeRules);
+    if (const auto* error = std::get_if<SiteOptionError>(&longitude)) return *error;
+    const auto variation = ReadAngleOption("--variation", *options.variation, kVariationRules);
+    if (const auto* error = std::get_if<SiteOptionError>(&variation)) return *error;
 
     Site site;
     site.city = *options.site;
-    // In the dialogue's order: the longitude first.
-    site.longitude = CombineDegreesMinutes(longitude.values[0], longitude.values[1],
-                                           FailureSite::LongitudeOptionSum);
-    site.latitude = CombineDegreesMinutes(latitude.values[0], latitude.values[1],
-                                          FailureSite::LatitudeOptionSum);
-    site.magneticVariation = variation.values[0];
+    site.latitude = std::get<float>(latitude);
+    site.longitude = std::get<float>(longitude);
+    site.magneticVariation = std::get<float>(variation);
     return site;
 }
 

@@ -23,7 +23,7 @@ int ReportFailure(const RunEnding& ending) {
 
 std::string Formatted(TableFormat format, const Site& site, const std::vector<TableRow>& rows) {
     switch (format) {
-        case TableFormat::Csv: return CsvTable(rows);
+        case TableFormat::Csv: return CsvTable(site, rows);
         case TableFormat::Json: return JsonTable(site, rows);
         case TableFormat::Text: break;
     }
@@ -62,7 +62,7 @@ int RunTable(const TableOptions& options, const Settings& settings, PrinterChars
     std::string table;
     Site site;
     try {
-        auto read = ReadSiteOptions(options);
+        auto read = ReadSiteOptions(options, settings.utf8);
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
