@@ -32,7 +32,7 @@ void StartRun(Session& session, const Settings& settings) {
     session.locale = LocaleTextCharset(settings.codeset);
     session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
-    session.screen.outputRedirected = !session.outputIsConsole;
+    if (!session.outputIsConsole) RedirectOutput(session.screen);
     // What a printout changes (a tty printer's modes, a print command's
     // process group) is told to the signals owner, so that an ending by a
     // signal can undo it.
