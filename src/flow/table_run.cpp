@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "chart/chart_file.hpp"
@@ -10,7 +11,7 @@
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
 #include "process/standard_streams.hpp"
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
 #include "run/failure_report.hpp"
 #include "terminal/signals.hpp"
@@ -33,14 +34,16 @@ std::string Formatted(TableFormat format, const Site& site, const std::vector<Ta
 }
 
 // The printed report, then the close, which reports a command that failed or
-// hung when the printing itself went well.
-int Print(const Site& site, const Settings& settings, PrinterCharset charset) {
+// hung when the printing itself went well. A print command writes its own
+// words on standard error as it comes; the printer's other words come first.
+int Print(const Site& site, const Settings& settings) {
     PrinterChannel printer(settings.printer);
-    PreparePrinter(printer, charset);
+    PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
     try {
         PrintReport(printer, site);
     } catch (const RunEnding& ending) {
         ClosePrinter(printer);
+        if (const std::string said = printer.TakeMessages(); !said.empty()) WriteMessage(said);
         return ReportFailure(ending);
     }
     const FailureCode closed = ClosePrinter(printer);
@@ -67,13 +70,13 @@ int ReportChartError(const std::string& path, const std::string& reason) {
 
 void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
 
-void PreparePrinter(PrinterChannel& printer, PrinterCharset charset) {
-    printer.UseCharset(charset);
+void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
+    printer.UseCharset(std::move(charset));
     InstallSignalHandlers(RunKind::Table);
     printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
 }
 
-int RunTable(const TableOptions& options, const Settings& settings, PrinterCharset charset) {
+int RunTable(const TableOptions& options, const Settings& settings) {
     IgnoreWriteSignals();
     std::string table;
     Site site;
@@ -109,7 +112,7 @@ int RunTable(const TableOptions& options, const Settings& settings, PrinterChars
         return 1;
     }
     if (!options.print) return 0;
-    return Print(SiteInConsoleCharacters(site, settings.utf8), settings, charset);
+    return Print(SiteInConsoleCharacters(site, LocaleTextCharset(settings.codeset)), settings);
 }
 
 }  // namespace vorn

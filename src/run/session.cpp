@@ -29,23 +29,28 @@ void StartRun(Session& session, const Settings& settings) {
     session.outputIsConsole = IsRunTerminal(STDOUT_FILENO, tty);
 
     const char* term = settings.term ? settings.term->c_str() : nullptr;
+    session.locale = LocaleTextCharset(settings.codeset);
     session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
-    session.screen.outputRedirected = !session.outputIsConsole;
+    if (!session.outputIsConsole) RedirectOutput(session.screen);
     // What a printout changes (a tty printer's modes, a print command's
     // process group) is told to the signals owner, so that an ending by a
     // signal can undo it.
     session.printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
     session.printer.UseDestination(settings.printer);
+    session.printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
+    // Standard error shares the screen: what a print command says is kept
+    // for after the terminal has been handed back.
+    session.printer.CollectMessages();
 
     if (session.inputIsConsole) {
-        session.keyboard = TerminalKeyboard(tty, term);
+        session.keyboard = TerminalKeyboard(tty, term, session.locale);
         if (!EnterRawMode()) {
             session.terminal.lost = true;  // nothing is drawn on a terminal that cannot be used
             TerminalGone();
         }
     } else {
-        session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.terminal.utf8);
+        session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.locale);
     }
     SetRestoreBytes(EmergencyRestoreBytes(session.terminal));
 }
@@ -59,7 +64,7 @@ void FlushSession(Session& session) {
     FlushScreen(session.terminal, session.screen);
     SetRestoreBytes(EmergencyRestoreBytes(session.terminal));
     if (session.terminal.lost) TerminalGone();
-    if (!FlushRedirected(session.screen, STDOUT_FILENO, session.terminal.utf8)) {
+    if (!FlushRedirected(session.screen, STDOUT_FILENO, session.locale)) {
         session.outputErrno = errno;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
     }
