@@ -13,9 +13,9 @@ namespace vorn {
 // The dialogue's "Y" and the command line's --print both print through here.
 // (The line of each question in RunProgram is part of its failure report:
 // keep the printout question on line 49.)
-void PrintReport(PrinterChannel& printer, const Site& site) {
+void PrintReport(PrinterChannel& printer, const Site& site, std::span<const CatalogueEntry> slots) {
     PrintPrinterHeading(printer, site);
-    for (const CatalogueEntry& entry : Catalogue()) {
+    for (const CatalogueEntry& entry : slots) {
         const LookAngles angles = ComputeLookAngles(site, entry.orbitLongitude);
         PrintPrinterRow(printer, entry, angles);
     }

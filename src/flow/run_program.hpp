@@ -1,4 +1,7 @@
 #pragma once
+#include <span>
+
+#include "engine/catalogue.hpp"
 #include "engine/site.hpp"
 #include "report/printer_channel.hpp"
 #include "report/printer_charset.hpp"
@@ -15,8 +18,10 @@ void RunProgram(Session& session);
 // streams; gives the exit status.
 int RunDialogue(PrinterCharset charset);
 
-// The printed report for the site: heading, the 21 rows computed anew, the
+// The printed report for the site: heading, a row for each slot computed
+// anew (the 21 of the catalogue unless the command line gives others), the
 // notes and the form feed.
-void PrintReport(PrinterChannel& printer, const Site& site);
+void PrintReport(PrinterChannel& printer, const Site& site,
+                 std::span<const CatalogueEntry> slots = Catalogue());
 
 }  // namespace vorn

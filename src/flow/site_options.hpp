@@ -28,4 +28,7 @@ std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options)
 // a refused key is); in any other locale each byte is its code already.
 Site SiteInConsoleCharacters(const Site& site);
 
+// A name read in the same way, for the printed report.
+std::string NameInConsoleCharacters(const std::string& name);
+
 }  // namespace vorn

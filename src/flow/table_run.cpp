@@ -8,7 +8,9 @@
 #include <string>
 #include <variant>
 
+#include "flow/model_variation.hpp"
 #include "flow/run_program.hpp"
+#include "flow/satellite_options.hpp"
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
 #include "report/printer_channel.hpp"
@@ -50,22 +52,25 @@ int ReportFailure(const RunEnding& ending) {
     return static_cast<int>(ending.code);
 }
 
-std::string Formatted(TableFormat format, const Site& site, const std::vector<TableRow>& rows) {
+std::string Formatted(TableFormat format, const TableSite& site,
+                      const std::vector<TableRow>& rows) {
     switch (format) {
         case TableFormat::Csv: return CsvTable(rows);
-        case TableFormat::Json: return JsonTable(site, rows);
+        case TableFormat::Json: return JsonTable(site.site, rows, site.model);
         case TableFormat::Text: break;
     }
-    return TextTable(site, rows);
+    return TextTable(site.site, rows);
 }
 
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well.
-int Print(const Site& site, PrinterCharset charset) {
+int Print(const Site& site, std::vector<CatalogueEntry> slots, PrinterCharset charset) {
+    // The names reach the printer as typed answers do.
+    for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name);
     PrinterChannel printer;
     PreparePrinter(printer, charset);
     try {
-        PrintReport(printer, site);
+        PrintReport(printer, site, slots);
     } catch (const RunEnding& ending) {
         ClosePrinter(printer);
         return ReportFailure(ending);
@@ -82,18 +87,26 @@ int RunTable(const TableOptions& options, PrinterCharset charset) {
     FillClosedStandardStreams();
     IgnoreWriteSignals();
     std::string table;
-    Site site;
+    TableSite site;
+    std::vector<CatalogueEntry> slots;
     try {
-        auto read = ReadSiteOptions(options);
+        auto read = ReadTableSite(options, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
-        site = std::get<Site>(std::move(read));
+        auto readSlots = ReadSatelliteOptions(options.satellites);
+        if (const auto* error = std::get_if<SiteOptionError>(&readSlots)) {
+            return ReportUsageError(error->text);
+        }
+        site = std::get<TableSite>(std::move(read));
+        slots = std::get<std::vector<CatalogueEntry>>(std::move(readSlots));
         // Every row first: a failure leaves standard output empty.
-        table = Formatted(options.format, site, ComputeTable(site));
+        table = Formatted(options.format, site, ComputeTable(site.site, slots));
     } catch (const RunEnding& ending) {
         return ReportFailure(ending);
     }
+    // The figures come all the same; the warning says what they are worth.
+    if (site.model) WriteAll(STDERR_FILENO, CompassWarning(*site.model));
     if (!WriteAll(STDOUT_FILENO, table)) {
         std::string message = "vorn: write error: ";
         message += std::strerror(errno);
@@ -101,7 +114,7 @@ int RunTable(const TableOptions& options, PrinterCharset charset) {
         WriteAll(STDERR_FILENO, message);
         return 1;
     }
-    return options.print ? Print(SiteInConsoleCharacters(site), charset) : 0;
+    return options.print ? Print(SiteInConsoleCharacters(site.site), std::move(slots), charset) : 0;
 }
 
 }  // namespace vorn

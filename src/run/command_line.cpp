@@ -13,7 +13,18 @@
 namespace vorn {
 namespace {
 
-enum class Option { Help, Version, Site, Latitude, Longitude, Variation, Format, Print };
+enum class Option {
+    Help,
+    Version,
+    Site,
+    Latitude,
+    Longitude,
+    Variation,
+    Date,
+    Satellite,
+    Format,
+    Print
+};
 
 struct OptionName {
     std::string_view name;
@@ -25,6 +36,7 @@ constexpr OptionName kOptions[] = {
     {"help", Option::Help, false},          {"version", Option::Version, false},
     {"site", Option::Site, true},           {"latitude", Option::Latitude, true},
     {"longitude", Option::Longitude, true}, {"variation", Option::Variation, true},
+    {"date", Option::Date, true},           {"satellite", Option::Satellite, true},
     {"format", Option::Format, true},       {"print", Option::Print, false},
 };
 
@@ -61,6 +73,8 @@ void Apply(Reading& reading, Option option, std::string value) {
         case Option::Latitude: table.latitude = std::move(value); break;
         case Option::Longitude: table.longitude = std::move(value); break;
         case Option::Variation: table.variation = std::move(value); break;
+        case Option::Date: table.date = std::move(value); break;
+        case Option::Satellite: table.satellites.push_back(std::move(value)); break;
         case Option::Print: table.print = true; break;
         case Option::Format:
             if (value == "text") {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -20,7 +21,9 @@ struct TableOptions {
     std::optional<std::string> site;
     std::optional<std::string> latitude;   // "D,M"
     std::optional<std::string> longitude;  // "D,M"
-    std::optional<std::string> variation;  // "V"
+    std::optional<std::string> variation;  // "V", or "wmm" for the magnetic model
+    std::optional<std::string> date;       // "YYYY-MM-DD", the magnetic model's date
+    std::vector<std::string> satellites;   // "NAME=LONGITUDE" each, in the order given
     TableFormat format = TableFormat::Text;
     bool print = false;
 };
@@ -33,7 +36,8 @@ struct CommandLine {
 
 // Long options take their value as the next argument or after "="; -h and -V
 // are --help and --version, which stand alone. An option given twice counts
-// with its last value. The first fault found is the one reported.
+// with its last value, but for --satellite, which adds a slot each time. The
+// first fault found is the one reported.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 // The answer to a usage error on standard error: "vorn: " and the fault, then
