@@ -18,44 +18,62 @@ constexpr float kRightAngle = 90.0f;
 constexpr double kHalfTurn = 180.0;
 
 // Multiplies by pi first, then divides by 180; the order shows in the last bit.
-double ToRadians(double degrees, SourceLocation where = SourceLocation::current()) {
-    return CheckedDivide(CheckedMultiply(degrees, kPi, where), kDegreesToRadiansDivisor, where);
+double ToRadians(double degrees) {
+    return CheckedDivide(CheckedMultiply(degrees, kPi), kDegreesToRadiansDivisor);
 }
 
-double ToDegrees(double radians, SourceLocation where = SourceLocation::current()) {
-    return CheckedDivide(CheckedMultiply(radians, kRadiansToDegreesFactor, where), kPi, where);
+double ToDegrees(double radians) {
+    return CheckedDivide(CheckedMultiply(radians, kRadiansToDegreesFactor), kPi);
 }
 
 }  // namespace
 
-// One statement per step, each on one line left as it is, so that a fault reports
-// the step it happened in. Every step stores a float; the expressions run in double.
+// One statement per step, each a site of its own, so that a fault reports the
+// step it happened in. Every step stores a float; the expressions run in double.
 LookAngles ComputeLookAngles(const Site& site, float satelliteLongitude) {
+    using enum FailureSite;
     const double s = satelliteLongitude;
     const double lon = site.longitude;
-    const double lat = site.latitude;  // clang-format off
+    const double lat = site.latitude;
 
     // 1. Cosine of the central angle between the site and the sub-satellite point.
-    const float x = StoreFloat(CheckedMultiply(CheckedCos(ToRadians(CheckedSubtract(s, lon))), CheckedCos(ToRadians(lat))));
+    const float x = AtStatement(CentralAngleCosine, [&] {
+        return StoreFloat(CheckedMultiply(CheckedCos(ToRadians(CheckedSubtract(s, lon))),
+                                          CheckedCos(ToRadians(lat))));
+    });
     // 2. The central angle: arc-cosine through the arc-tangent, argument of the
     //    root formed as the negated square plus one.
-    float b = StoreFloat(CheckedAdd(-CheckedAtan(CheckedDivide(x, CheckedSqrt(CheckedAdd(CheckedMultiply(-static_cast<double>(x), x), kOne)))), kHalfPi));
+    float b = AtStatement(CentralAngle, [&] {
+        return StoreFloat(CheckedAdd(
+            -CheckedAtan(CheckedDivide(
+                x, CheckedSqrt(CheckedAdd(CheckedMultiply(-static_cast<double>(x), x), kOne)))),
+            kHalfPi));
+    });
     // 3. Nadir angle at the satellite.
-    float n = StoreFloat(CheckedAtan(CheckedDivide(CheckedSin(b), CheckedSubtract(kOrbitRadius, CheckedCos(b)))));
+    float n = AtStatement(NadirAngle, [&] {
+        return StoreFloat(CheckedAtan(
+            CheckedDivide(CheckedSin(b), CheckedSubtract(kOrbitRadius, CheckedCos(b)))));
+    });
     // 4., 5. Both angles into degrees.
-    n = StoreFloat(ToDegrees(n));
-    b = StoreFloat(ToDegrees(b));
+    n = AtStatement(NadirDegrees, [&] { return StoreFloat(ToDegrees(n)); });
+    b = AtStatement(CentralDegrees, [&] { return StoreFloat(ToDegrees(b)); });
     // 6. Elevation: the nadir angle is subtracted first.
-    const float elevation = StoreFloat(CheckedSubtract(CheckedSubtract(kRightAngle, n), b));
+    const float elevation = AtStatement(
+        Elevation, [&] { return StoreFloat(CheckedSubtract(CheckedSubtract(kRightAngle, n), b)); });
     // 7. Azimuth term. West-positive longitudes: a satellite west of the site
     //    (S > LON) must come out west of south, so no leading minus here.
-    float a = StoreFloat(CheckedAtan(CheckedDivide(CheckedTan(ToRadians(CheckedSubtract(s, lon))), CheckedSin(ToRadians(lat)))));
+    float a = AtStatement(AzimuthTerm, [&] {
+        return StoreFloat(CheckedAtan(CheckedDivide(CheckedTan(ToRadians(CheckedSubtract(s, lon))),
+                                                    CheckedSin(ToRadians(lat)))));
+    });
     // 8. Into degrees and turned to face south.
-    a = StoreFloat(CheckedAdd(ToDegrees(a), kHalfTurn));
+    a = AtStatement(AzimuthFromSouth,
+                    [&] { return StoreFloat(CheckedAdd(ToDegrees(a), kHalfTurn)); });
     // 9. Magnetic variation, added unchanged and not reduced into 0 to 360.
-    const float azimuth = StoreFloat(CheckedAdd(a, site.magneticVariation));
+    const float azimuth =
+        AtStatement(Azimuth, [&] { return StoreFloat(CheckedAdd(a, site.magneticVariation)); });
 
-    return LookAngles{elevation, azimuth};  // clang-format on
+    return LookAngles{elevation, azimuth};
 }
 
 }  // namespace vorn

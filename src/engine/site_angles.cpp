@@ -4,9 +4,11 @@
 
 namespace vorn {
 
-float CombineDegreesMinutes(float degrees, float minutes, SourceLocation where) {
-    const float fraction = StoreFloat(CheckedDivide(minutes, 60.0, where), where);
-    return StoreFloat(CheckedAdd(degrees, fraction, where), where);
+float CombineDegreesMinutes(float degrees, float minutes, FailureSite where) {
+    return AtStatement(where, [&] {
+        const float fraction = StoreFloat(CheckedDivide(minutes, 60.0));
+        return StoreFloat(CheckedAdd(degrees, fraction));
+    });
 }
 
 }  // namespace vorn

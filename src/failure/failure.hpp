@@ -3,29 +3,15 @@
 // RunEnding, which only the program's entry catches (it writes the report and
 // runs the closing sequence). Nothing in between catches it, apart from
 // AtStatement, which only names the failing statement and passes it on.
+// Where a failure is reported is a named site (failure_sites.hpp), never a
+// file or a line.
 
 #include <cstdint>
 #include <string_view>
 
+#include "failure/failure_sites.hpp"
+
 namespace vorn {
-
-// The file and line of a statement, taken at the call site by the default
-// arguments. Used instead of std::source_location, which not every compiler
-// that builds this code can compile with every standard library.
-class SourceLocation {
-public:
-    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
-                                            unsigned line = __builtin_LINE()) {
-        return SourceLocation(file, line);
-    }
-    constexpr const char* file_name() const { return file_; }
-    constexpr std::uint_least32_t line() const { return line_; }
-
-private:
-    constexpr SourceLocation(const char* file, unsigned line) : file_(file), line_(line) {}
-    const char* file_;
-    std::uint_least32_t line_;
-};
 
 enum class FailureCode : std::uint16_t {
     Normal = 0,
@@ -43,16 +29,6 @@ enum class FailureCode : std::uint16_t {
 // The message shown for a failure code; empty for Normal.
 std::string_view FailureMessage(FailureCode code);
 
-// Where a failure happened: a module number and the line of the failing
-// statement. Derived from the source file's base name, so the same statement
-// gives the same location in every build and run.
-struct FailureLocation {
-    std::uint16_t segment = 0;
-    std::uint16_t offset = 0;
-};
-
-FailureLocation LocationOf(const SourceLocation& where);
-
 // Failure and Break come from FailRun and BreakRun; Normal is the end of the
 // main flow; OutputLost and TerminalLost end the run quietly when standard
 // output can no longer be written or the terminal has gone away.
@@ -64,19 +40,25 @@ struct RunEnding {
     FailureLocation where;
 };
 
-// Ends the run with a failure report. Pass the location of the failing
-// statement; the default is the caller's line.
-[[noreturn]] void FailRun(FailureCode code, SourceLocation where = SourceLocation::current());
+// Ends the run with a failure report at a named site.
+[[noreturn]] void FailRun(FailureCode code, FailureSite site);
 
-// Runs body as the statement at `where`: a failure raised inside it, deep in
-// the printer or the line input, is reported at that statement, so each
-// printed line and each question has a location of its own.
+// Ends the run with a failure of an operation (checked arithmetic, a printer
+// write, the input) that has no site of its own: the statement it runs in
+// names it (AtStatement).
+[[noreturn]] void FailRun(FailureCode code);
+
+// Runs body as the statement at `site`: a failure raised inside it, deep in
+// the printer or the line input, that has no site yet is reported at this
+// one, so each printed line and each question has a location of its own.
 template <class Body>
-decltype(auto) AtStatement(SourceLocation where, Body&& body) {
+decltype(auto) AtStatement(FailureSite site, Body&& body) {
     try {
         return body();
     } catch (RunEnding& ending) {
-        if (ending.kind == EndingKind::Failure) ending.where = LocationOf(where);
+        if (ending.kind == EndingKind::Failure && ending.where == FailureLocation{}) {
+            ending.where = LocationOf(site);
+        }
         throw;
     }
 }

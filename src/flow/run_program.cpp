@@ -11,8 +11,6 @@ namespace vorn {
 
 // The printed table is computed anew rather than reusing the screen's rows.
 // The dialogue's "Y" and the command line's --print both print through here.
-// (The line of each question in RunProgram is part of its failure report:
-// keep the printout question on line 49.)
 void PrintReport(PrinterChannel& printer, const Site& site, std::span<const CatalogueEntry> slots) {
     PrintPrinterHeading(printer, site);
     for (const CatalogueEntry& entry : slots) {
@@ -46,7 +44,8 @@ void RunProgram(Session& session) {
     printout.prompt = "Would you like a printout ";
     printout.questionMark = true;
     printout.items = {InputItemKind::Text};
-    const std::string answer = ReadLineInput(screen, printout, editLine)[0].text;
+    const std::string answer =
+        ReadLineInput(screen, printout, editLine, FailureSite::PrintoutQuestion)[0].text;
     if (answer == "Y" || answer == "y") {
         FlushSession(session);  // the table stays in view while the printer works
         PrintReport(session.printer, site);

@@ -54,8 +54,10 @@ std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options)
     Site site;
     site.city = *options.site;
     // In the dialogue's order: the longitude first.
-    site.longitude = CombineDegreesMinutes(longitude.values[0], longitude.values[1]);
-    site.latitude = CombineDegreesMinutes(latitude.values[0], latitude.values[1]);
+    site.longitude = CombineDegreesMinutes(longitude.values[0], longitude.values[1],
+                                           FailureSite::LongitudeOptionSum);
+    site.latitude = CombineDegreesMinutes(latitude.values[0], latitude.values[1],
+                                          FailureSite::LatitudeOptionSum);
     site.magneticVariation = variation.values[0];
     return site;
 }

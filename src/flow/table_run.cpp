@@ -75,10 +75,10 @@ int Print(const Site& site, std::vector<CatalogueEntry> slots, PrinterCharset ch
         ClosePrinter(printer);
         return ReportFailure(ending);
     }
-    const auto closeWhere = SourceLocation::current();
     const FailureCode closed = ClosePrinter(printer);
     if (closed == FailureCode::Normal) return 0;
-    return ReportFailure(RunEnding{EndingKind::Failure, closed, LocationOf(closeWhere)});
+    return ReportFailure(
+        RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ namespace vorn {
 
 std::vector<InputValue> ReadLineInput(TextScreen& screen, const LineInputRequest& request,
                                       const std::function<std::string()>& editLine,
-                                      SourceLocation where) {
+                                      FailureSite where) {
     for (;;) {
         WriteText(screen, request.prompt);
         if (request.questionMark) WriteText(screen, "? ");

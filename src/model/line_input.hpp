@@ -24,6 +24,6 @@ struct LineInputRequest {
 // reported at `where`, the question's statement.
 std::vector<InputValue> ReadLineInput(TextScreen& screen, const LineInputRequest& request,
                                       const std::function<std::string()>& editLine,
-                                      SourceLocation where = SourceLocation::current());
+                                      FailureSite where);
 
 }  // namespace vorn

@@ -112,7 +112,7 @@ void SelectTextMode(TextScreen& s) { EnsureStarted(s); }
 void SetColours(TextScreen& s, int foreground, int background, int border) {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 15 || border < 0 ||
         border > 15) {
-        FailRun(FailureCode::IllegalFunctionCall);
+        FailRun(FailureCode::IllegalFunctionCall, FailureSite::ScreenColours);
     }
     EnsureStarted(s);
     s.colours.foreground = foreground;

@@ -240,7 +240,7 @@ std::string FormatTextField(std::string_view text, int width) {
     return field;
 }
 
-void TabToColumn(OutputSink& sink, int column, SourceLocation where) {
+void TabToColumn(OutputSink& sink, int column, FailureSite where) {
     AtStatement(where, [&] {
         const int target = std::max(column - 1, 0) % sink.Width();
         if (target < sink.Column()) {
@@ -252,7 +252,7 @@ void TabToColumn(OutputSink& sink, int column, SourceLocation where) {
     });
 }
 
-void PrintText(OutputSink& sink, std::string_view text, SourceLocation where) {
+void PrintText(OutputSink& sink, std::string_view text, FailureSite where) {
     AtStatement(where, [&] {
         const int column = sink.Column();
         if (column > 0 && column + static_cast<long long>(text.size()) > sink.Width()) {
@@ -262,12 +262,12 @@ void PrintText(OutputSink& sink, std::string_view text, SourceLocation where) {
     });
 }
 
-void PrintLineEnd(OutputSink& sink, SourceLocation where) {
+void PrintLineEnd(OutputSink& sink, FailureSite where) {
     AtStatement(where, [&] { sink.PutLineEnd(); });
 }
 
 void PrintFormatted(OutputSink& sink, std::string_view format, std::string_view text,
-                    SourceLocation where) {
+                    FailureSite where) {
     AtStatement(where, [&] {
         ScanFormat(sink, format, std::span<const std::string_view>(&text, 1), Field::Kind::Text,
                    [](std::string_view value, const Field& field) {
@@ -277,7 +277,7 @@ void PrintFormatted(OutputSink& sink, std::string_view format, std::string_view 
 }
 
 void PrintFormatted(OutputSink& sink, std::string_view format, std::span<const float> values,
-                    SourceLocation where) {
+                    FailureSite where) {
     AtStatement(where, [&] {
         ScanFormat(sink, format, values, Field::Kind::Number, [](float value, const Field& field) {
             return FormatNumberField(value, field.n, field.m);

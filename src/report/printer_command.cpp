@@ -77,7 +77,10 @@ void CommandPrinter::Send(unsigned char byte) {
     }
     writeFailed_ = true;
     gaveUp_ = error == ETIMEDOUT;
-    FailRun(error < 0 ? FailureCode::DeviceUnavailable : PrinterWriteFailure(error, std::nullopt));
+    // A command that has ended or stopped reading is reported where its close
+    // would report it: which byte first meets its end is a matter of timing.
+    FailRun(error < 0 ? FailureCode::DeviceUnavailable : PrinterWriteFailure(error, std::nullopt),
+            FailureSite::PrinterClose);
 }
 
 // Whether the command has ended, reaping it if it has. Lost: it cannot be

@@ -31,15 +31,13 @@ constexpr std::string_view kSlotFormat = "###.#     ";
 constexpr std::string_view kLookFormat = "###.##    ";
 
 // The helpers below are each one statement of their caller's.
-void LineAt(OutputSink& sink, int column, std::string_view text,
-            SourceLocation where = SourceLocation::current()) {
+void LineAt(OutputSink& sink, int column, std::string_view text, FailureSite where) {
     TabToColumn(sink, column, where);
     PrintText(sink, text, where);
     PrintLineEnd(sink, where);
 }
 
-void AngleLine(OutputSink& sink, std::string_view label, float degrees,
-               SourceLocation where = SourceLocation::current()) {
+void AngleLine(OutputSink& sink, std::string_view label, float degrees, FailureSite where) {
     TabToColumn(sink, 10, where);
     PrintText(sink, label, where);
     PrintFormatted(sink, kAngleFormat, std::array{degrees}, where);
@@ -48,23 +46,24 @@ void AngleLine(OutputSink& sink, std::string_view label, float degrees,
 
 // Both headings; only the column line and its rule differ.
 void Heading(OutputSink& sink, const Site& site, std::string_view columns, std::string_view rule) {
-    LineAt(sink, 7, kHeadingLine);
-    LineAt(sink, 33, kRegion);
-    LineAt(sink, 31, kAuthor);
-    PrintLineEnd(sink);
-    TabToColumn(sink, 10);
-    PrintText(sink, kCityLabel);
-    PrintText(sink, site.city);
-    PrintLineEnd(sink);
-    AngleLine(sink, kLatitudeLabel, site.latitude);
-    AngleLine(sink, kLongitudeLabel, site.longitude);
-    LineAt(sink, 1, columns);
-    LineAt(sink, 1, rule);
-    PrintLineEnd(sink);
+    using enum FailureSite;
+    LineAt(sink, 7, kHeadingLine, HeadingLine);
+    LineAt(sink, 33, kRegion, HeadingRegion);
+    LineAt(sink, 31, kAuthor, HeadingAuthor);
+    PrintLineEnd(sink, HeadingGap);
+    TabToColumn(sink, 10, CityTab);
+    PrintText(sink, kCityLabel, CityLabel);
+    PrintText(sink, site.city, CityName);
+    PrintLineEnd(sink, CityEnd);
+    AngleLine(sink, kLatitudeLabel, site.latitude, LatitudeLine);
+    AngleLine(sink, kLongitudeLabel, site.longitude, LongitudeLine);
+    LineAt(sink, 1, columns, ColumnsLine);
+    LineAt(sink, 1, rule, RuleLine);
+    PrintLineEnd(sink, HeadingEnd);
 }
 
 void Row(OutputSink& sink, const CatalogueEntry& entry, const LookAngles& angles,
-         SourceLocation where = SourceLocation::current()) {
+         FailureSite where) {
     PrintFormatted(sink, kNameFormat, entry.name, where);
     PrintFormatted(sink, kSlotFormat, std::array{entry.orbitLongitude}, where);
     PrintFormatted(sink, kLookFormat, std::array{angles.elevation, angles.azimuth}, where);
@@ -74,11 +73,12 @@ void Row(OutputSink& sink, const CatalogueEntry& entry, const LookAngles& angles
 }  // namespace
 
 void ShowTitle(OutputSink& screen) {
-    LineAt(screen, 7, kTitleLine);
-    LineAt(screen, 33, kRegion);
-    PrintLineEnd(screen);
-    LineAt(screen, 31, kAuthor);
-    PrintLineEnd(screen);
+    using enum FailureSite;
+    LineAt(screen, 7, kTitleLine, TitleLine);
+    LineAt(screen, 33, kRegion, TitleRegion);
+    PrintLineEnd(screen, TitleGap);
+    LineAt(screen, 31, kAuthor, TitleAuthor);
+    PrintLineEnd(screen, TitleEnd);
 }
 
 void ShowScreenHeading(OutputSink& screen, const Site& site) {
@@ -86,7 +86,7 @@ void ShowScreenHeading(OutputSink& screen, const Site& site) {
 }
 
 void ShowScreenRow(OutputSink& screen, const CatalogueEntry& entry, const LookAngles& angles) {
-    Row(screen, entry, angles);
+    Row(screen, entry, angles, FailureSite::ScreenRow);
 }
 
 void PrintPrinterHeading(OutputSink& printer, const Site& site) {
@@ -94,14 +94,16 @@ void PrintPrinterHeading(OutputSink& printer, const Site& site) {
 }
 
 void PrintPrinterRow(OutputSink& printer, const CatalogueEntry& entry, const LookAngles& angles) {
-    Row(printer, entry, angles);
+    Row(printer, entry, angles, FailureSite::PrinterRow);
 }
 
 void PrintPrinterNotes(OutputSink& printer) {
-    LineAt(printer, 1, "Anik C3 uses Vert Recv for the West and Horiz Recv for the East");
-    LineAt(printer, 1, "Spacenet satellites use only Horiz Recv (Vert Xmit)");
-    LineAt(printer, 1, "ASC satellites use only Horiz Recv (Vert Xmit)");
-    LineAt(printer, 1, "\f");
+    using enum FailureSite;
+    LineAt(printer, 1, "Anik C3 uses Vert Recv for the West and Horiz Recv for the East",
+           FirstNote);
+    LineAt(printer, 1, "Spacenet satellites use only Horiz Recv (Vert Xmit)", SecondNote);
+    LineAt(printer, 1, "ASC satellites use only Horiz Recv (Vert Xmit)", ThirdNote);
+    LineAt(printer, 1, "\f", FormFeed);
 }
 
 }  // namespace vorn

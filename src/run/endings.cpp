@@ -17,10 +17,9 @@ namespace {
 // the report: that is a failure of its own, reported like any other when the
 // run was fine.
 RunEnding ClosePrinterFor(PrinterChannel& printer, const RunEnding& ending) {
-    const auto closeWhere = SourceLocation::current();
     const FailureCode closed = ClosePrinter(printer);
     if (closed != FailureCode::Normal && ending.kind == EndingKind::Normal) {
-        return RunEnding{EndingKind::Failure, closed, LocationOf(closeWhere)};
+        return RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)};
     }
     return ending;
 }

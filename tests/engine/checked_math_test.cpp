@@ -65,14 +65,13 @@ TEST(CheckedMathTest, FaultsAndTheirCodes) {
     }
 }
 
+// The operation leaves the site to the statement that runs it.
 TEST(CheckedMathTest, FaultIsReportedAtTheCallingStatement) {
-    std::uint_least32_t line = 0;
     try {
-        line = SourceLocation::current().line() + 1;  // the division, on the next line
-        CheckedDivide(3.0, 0.0);
+        AtStatement(FailureSite::AzimuthTerm, [] { CheckedDivide(3.0, 0.0); });
     } catch (const RunEnding& ending) {
-        EXPECT_EQ(ending.where.offset, line);
-        EXPECT_EQ(ending.where.segment, LocationOf(SourceLocation::current()).segment);
+        EXPECT_EQ(ending.code, FailureCode::DivisionByZero);
+        EXPECT_EQ(ending.where, LocationOf(FailureSite::AzimuthTerm));
         return;
     }
     ADD_FAILURE() << "no fault reported";

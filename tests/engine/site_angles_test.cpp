@@ -19,20 +19,20 @@ TEST(SiteAnglesTest, DegreesAndMinutesAddUpAsFloats) {
          static_cast<float>(79.0 + static_cast<double>(static_cast<float>(55.0 / 60.0)))},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CombineDegreesMinutes(c.degrees, c.minutes), c.expected)
+        EXPECT_EQ(CombineDegreesMinutes(c.degrees, c.minutes, FailureSite::LatitudeSum), c.expected)
             << c.degrees << "," << c.minutes;
     }
 }
 
 TEST(SiteAnglesTest, ASumBeyondTheFloatRangeIsAnOverflowAtTheGivenStatement) {
-    const SourceLocation where = SourceLocation::current();
-    try {
-        CombineDegreesMinutes(FLT_MAX, FLT_MAX, where);
-        FAIL() << "no failure";
-    } catch (const RunEnding& ending) {
-        EXPECT_EQ(ending.code, FailureCode::Overflow);
-        EXPECT_EQ(ending.where.offset, LocationOf(where).offset);
-        EXPECT_EQ(ending.where.segment, LocationOf(where).segment);
+    for (const FailureSite where : {FailureSite::LongitudeSum, FailureSite::LatitudeOptionSum}) {
+        try {
+            CombineDegreesMinutes(FLT_MAX, FLT_MAX, where);
+            FAIL() << "no failure";
+        } catch (const RunEnding& ending) {
+            EXPECT_EQ(ending.code, FailureCode::Overflow);
+            EXPECT_EQ(ending.where, LocationOf(where));
+        }
     }
 }
 

@@ -15,24 +15,35 @@ RunEnding Catch(void (*fail)()) {
     return {};
 }
 
-void FailHere() { FailRun(FailureCode::Overflow); }
-void FailThere() { FailRun(FailureCode::Overflow); }
+void FailAtPrinterClose() { FailRun(FailureCode::DeviceIoError, FailureSite::PrinterClose); }
+void FailUnplaced() { FailRun(FailureCode::Overflow); }
 
-TEST(FailureTest, LocationIdentifiesTheStatement) {
-    const RunEnding first = Catch(FailHere);
-    const RunEnding again = Catch(FailHere);
-    const RunEnding other = Catch(FailThere);
-    EXPECT_EQ(first.kind, EndingKind::Failure);
-    EXPECT_EQ(first.code, FailureCode::Overflow);
-    EXPECT_EQ(first.where.segment, again.where.segment);
-    EXPECT_EQ(first.where.offset, again.where.offset);
-    EXPECT_EQ(first.where.segment, other.where.segment);  // same module
-    EXPECT_NE(first.where.offset, other.where.offset);    // different statement
+TEST(FailureTest, AFailureIsReportedAtItsNamedSite) {
+    const RunEnding ending = Catch(FailAtPrinterClose);
+    EXPECT_EQ(ending.kind, EndingKind::Failure);
+    EXPECT_EQ(ending.code, FailureCode::DeviceIoError);
+    EXPECT_EQ(ending.where, LocationOf(FailureSite::PrinterClose));
+    EXPECT_EQ(ending.where, (FailureLocation{0xCCF4, 0x0014}));
 }
 
-TEST(FailureTest, ModuleNumberIgnoresTheDirectory) {
-    const auto a = LocationOf(SourceLocation::current());
-    EXPECT_NE(a.segment, 0);
+// The statement names a failure that has no site of its own and leaves one
+// that has a site alone, however deep the statements are nested.
+TEST(FailureTest, TheStatementNamesAFailureThatHasNoSiteOfItsOwn) {
+    const auto at = [](FailureSite statement, void (*fail)()) {
+        try {
+            AtStatement(FailureSite::RuleLine, [&] { AtStatement(statement, fail); });
+        } catch (const RunEnding& ending) {
+            return ending.where;
+        }
+        ADD_FAILURE() << "no RunEnding thrown";
+        return FailureLocation{};
+    };
+    EXPECT_EQ(at(FailureSite::ColumnsLine, FailUnplaced), LocationOf(FailureSite::ColumnsLine));
+    EXPECT_EQ(at(FailureSite::ColumnsLine, FailAtPrinterClose),
+              LocationOf(FailureSite::PrinterClose));
+}
+
+TEST(FailureTest, MessagesNameTheCodes) {
     EXPECT_EQ(FailureMessage(FailureCode::DivisionByZero), "Division by zero");
     EXPECT_EQ(FailureMessage(FailureCode::InputPastEnd), "Input past end of file");
 }

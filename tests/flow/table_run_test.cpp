@@ -200,8 +200,11 @@ TEST(TableRunTest, FailuresReportOnStandardErrorWithTheirCode) {
          "/dev/full", 27, "Out of paper", true},
         {"no printer", SiteArguments("X", "40,30", "79,55", "6.5"), "x\n40,30\n79,55\n6.5\ny\n",
          "/nonexistent-vorn-dir/printer", 68, "Device unavailable", true},
-        {"failing command", SiteArguments("X", "40,30", "79,55", "6.5"), "",
-         "|cat >/dev/null; false", 57, "Device I/O error", true},
+        {"failing command", SiteArguments("X", "40,30", "79,55", "6.5"),
+         "x\n40,30\n79,55\n6.5\ny\n", "|cat >/dev/null; false", 57, "Device I/O error", true},
+        // Seen at a write or at the close, as it happens: the same address.
+        {"command that ends at once", SiteArguments("X", "40,30", "79,55", "6.5"),
+         "x\n40,30\n79,55\n6.5\ny\n", "|exit 3", 57, "Device I/O error", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,8 +369,8 @@ TEST(TableRunTest, ASignalEndingEndsThePrintCommandToo) {
     unlink(mark.c_str());
 }
 
-// The report of a failed sum names its statement by file and line, so the
-// dialogue's reports depend on where the two sums stand in ask_site.cpp.
+// The reports of the dialogue's two sums keep the addresses they have always
+// had.
 TEST(TableRunTest, TheDialoguesConversionReportsStayWhereTheyWere) {
     const auto longitude = RunVorn("x\n40,0\n3.4E+38,3E+38\n");
     EXPECT_THAT(longitude.out,

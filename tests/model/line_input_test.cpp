@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <stdexcept>
 
 namespace vorn {
@@ -32,14 +33,17 @@ struct LineInputFixture : ::testing::Test {
 
     std::vector<InputValue> Ask(const LineInputRequest& request, std::deque<std::string> lines) {
         typed = std::move(lines);
-        return ReadLineInput(screen, request, [this] {
-            if (typed.empty()) throw std::runtime_error("asked once too often");
-            typingColumns.push_back(CursorColumn(screen));
-            std::string line = typed.front();
-            typed.pop_front();
-            EchoText(screen, line);
-            return line;
-        });
+        return ReadLineInput(
+            screen, request,
+            [this] {
+                if (typed.empty()) throw std::runtime_error("asked once too often");
+                typingColumns.push_back(CursorColumn(screen));
+                std::string line = typed.front();
+                typed.pop_front();
+                EchoText(screen, line);
+                return line;
+            },
+            FailureSite::LatitudeQuestion);
     }
 
     std::string Row(int row) const {
@@ -90,6 +94,31 @@ TEST_F(LineInputFixture, MessageStandsOnItsOwnRowBeforeRedo) {
         EXPECT_EQ(Row(4), "Redo from start");
         EXPECT_EQ(Row(5), kVariation.prompt + "6.5");
         EXPECT_EQ(screen.row, 6);
+    }
+}
+
+// Input that ends while the line is read is reported at the question; a
+// failure that already has a site of its own keeps it.
+TEST_F(LineInputFixture, AFailureWhileReadingIsReportedAtTheQuestion) {
+    const auto failing = [](std::optional<FailureSite> own) {
+        return [own]() -> std::string {
+            if (own) FailRun(FailureCode::DeviceIoError, *own);
+            FailRun(FailureCode::InputPastEnd);
+        };
+    };
+    const struct {
+        std::optional<FailureSite> own;
+        FailureSite reported;
+    } cases[] = {{std::nullopt, FailureSite::VariationQuestion},
+                 {FailureSite::PrinterClose, FailureSite::PrinterClose}};
+    for (const auto& c : cases) {
+        try {
+            ReadLineInput(screen, kVariation, failing(c.own), FailureSite::VariationQuestion);
+            ADD_FAILURE() << "no failure";
+        } catch (const RunEnding& ending) {
+            EXPECT_EQ(ending.kind, EndingKind::Failure);
+            EXPECT_EQ(ending.where, LocationOf(c.reported));
+        }
     }
 }
 

@@ -11,6 +11,9 @@
 namespace vorn {
 namespace {
 
+// The statement the writes below stand for; any site serves.
+constexpr FailureSite kSite = FailureSite::CityName;
+
 TEST(FieldsTest, NumericFieldsInBothFormats) {
     struct Case {
         float value;
@@ -85,12 +88,12 @@ TEST(FieldsTest, FormatScan) {
     };
     for (const Case& c : cases) {
         RecordingSink sink;
-        PrintFormatted(sink, c.format, c.values);
+        PrintFormatted(sink, c.format, c.values, kSite);
         EXPECT_EQ(sink.Text(), c.expected) << c.name;
     }
     RecordingSink sink;
-    PrintFormatted(sink, "\\                  \\", "SBS-4");
-    PrintFormatted(sink, "|\\  \\|##.#", "ABCDEF");
+    PrintFormatted(sink, "\\                  \\", "SBS-4", kSite);
+    PrintFormatted(sink, "|\\  \\|##.#", "ABCDEF", kSite);
     EXPECT_EQ(sink.Text(), "SBS-4" + std::string(15, ' ') + "|ABCD|##.#");
 }
 
@@ -117,7 +120,7 @@ TEST(FieldsTest, TabRule) {
         for (int i = 0; i < c.startColumn; ++i) {
             sink.PutChar('x');
         }
-        TabToColumn(sink, c.tab);
+        TabToColumn(sink, c.tab, kSite);
         EXPECT_EQ(sink.Text(), c.expected) << c.startColumn << " to " << c.tab;
     }
 }
@@ -126,28 +129,28 @@ TEST(FieldsTest, FitRule) {
     const std::string label = "for the city of   ";
     for (const std::size_t length : {53u, 54u, 85u}) {
         RecordingSink sink;
-        TabToColumn(sink, 10);
-        PrintText(sink, label);
+        TabToColumn(sink, 10, kSite);
+        PrintText(sink, label, kSite);
         ASSERT_EQ(sink.Column(), 27);
         const std::string city(length, 'C');
-        PrintText(sink, city);
+        PrintText(sink, city, kSite);
         const std::string before = std::string(9, ' ') + label;
         EXPECT_EQ(sink.Text(), length <= 53 ? before + city : before + "\n" + city) << length;
     }
     // Empty text never ends a line, even at the margin.
     RecordingSink full;
-    PrintText(full, std::string(80, 'x'));
-    PrintText(full, "");
+    PrintText(full, std::string(80, 'x'), kSite);
+    PrintText(full, "", kSite);
     EXPECT_EQ(full.Text(), std::string(80, 'x'));
     // A text too long for any line is not broken before on a fresh line.
     RecordingSink fresh;
-    PrintText(fresh, std::string(81, 'y'));
+    PrintText(fresh, std::string(81, 'y'), kSite);
     EXPECT_EQ(fresh.Text(), std::string(81, 'y'));
     // A field never ends the line of its own, even when it does not fit.
     RecordingSink late;
-    PrintText(late, std::string(77, 'z'));
+    PrintText(late, std::string(77, 'z'), kSite);
     const std::array<float, 1> value{5.0f};
-    PrintFormatted(late, "###.##", value);
+    PrintFormatted(late, "###.##", value, kSite);
     EXPECT_EQ(late.Text(), std::string(77, 'z') + "  5.00");
 }
 

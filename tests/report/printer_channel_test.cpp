@@ -26,6 +26,9 @@
 namespace vorn {
 namespace {
 
+// The statement the writes below stand for; any site serves.
+constexpr FailureSite kSite = FailureSite::CityName;
+
 namespace fs = std::filesystem;
 
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }
@@ -73,34 +76,34 @@ TEST_F(PrinterChannelTest, MarginAndControlCharacters) {
     const Case cases[] = {
         {"80 characters then a line end",
          [](PrinterChannel& p) {
-             PrintText(p, std::string(80, 'x'));
+             PrintText(p, std::string(80, 'x'), kSite);
              p.PutLineEnd();
          },
          std::string(80, 'x') + "\r\n\r\n"},
         {"85 characters from column 0",
          [](PrinterChannel& p) {
-             PrintText(p, std::string(85, 'y'));
+             PrintText(p, std::string(85, 'y'), kSite);
              p.PutLineEnd();
          },
          std::string(80, 'y') + "\r\n" + std::string(5, 'y') + "\r\n"},
         {"a form feed does not move the column",
          [](PrinterChannel& p) {
              p.PutChar('\f');
-             TabToColumn(p, 7);
+             TabToColumn(p, 7, kSite);
              p.PutChar('|');
          },
          std::string("\f").append(Blanks(6)).append("|")},
         {"a backspace steps back",
          [](PrinterChannel& p) {
-             PrintText(p, "ab\b");
-             TabToColumn(p, 3);
+             PrintText(p, "ab\b", kSite);
+             TabToColumn(p, 3, kSite);
              p.PutChar('|');
          },
          "ab\b |"},
         {"a carriage return brings its line feed",
          [](PrinterChannel& p) {
-             PrintText(p, "ab\r");
-             TabToColumn(p, 2);
+             PrintText(p, "ab\r", kSite);
+             TabToColumn(p, 2, kSite);
              p.PutChar('|');
          },
          "ab\r\n |"},
@@ -119,7 +122,7 @@ TEST_F(PrinterChannelTest, ColumnAndWidthNeverOpen) {
     PrinterChannel printer((folder_ / "missing" / "lp").string());
     EXPECT_EQ(printer.Column(), 0);
     EXPECT_EQ(printer.Width(), 80);
-    TabToColumn(printer, 1);  // nothing to write
+    TabToColumn(printer, 1, kSite);  // nothing to write
     EXPECT_FALSE(printer.IsOpen());
     EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
 }
@@ -183,7 +186,7 @@ TEST_F(PrinterChannelTest, CharacterDevicesTakeTheBytesUnchanged) {
     const std::string slaveName = ::ttyname(slave);
     {
         PrinterChannel printer(slaveName);
-        PrintText(printer, "AB");
+        PrintText(printer, "AB", kSite);
         printer.PutLineEnd();
         EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
     }
@@ -214,7 +217,7 @@ TEST_F(PrinterChannelTest, CommandsAndHowTheyEnd) {
     };
     for (const Case& c : cases) {
         PrinterChannel printer("|" + c.command);
-        PrintText(printer, std::string(85, 'y'));
+        PrintText(printer, std::string(85, 'y'), kSite);
         printer.PutLineEnd();
         PrintPrinterNotes(printer);
         EXPECT_EQ(ClosePrinter(printer), c.atClose) << c.command;

@@ -17,6 +17,9 @@
 namespace vorn {
 namespace {
 
+// The statement the writes below stand for; any site serves.
+constexpr FailureSite kSite = FailureSite::CityName;
+
 namespace fs = std::filesystem;
 
 TEST(PrinterCharsetTest, OnlyUtf8OrNothingNamesASet) {
@@ -52,9 +55,9 @@ TEST(PrinterCharsetTest, Utf8ReportKeepsItsMarginInCharacters) {
     {
         PrinterChannel printer(file.string());
         printer.UseCharset(PrinterCharset::Utf8);
-        PrintText(printer, std::string(81, '\x82'));  // the 81st begins a new line
+        PrintText(printer, std::string(81, '\x82'), kSite);  // the 81st begins a new line
         printer.PutLineEnd();
-        PrintText(printer, "a\xb0\f");
+        PrintText(printer, "a\xb0\f", kSite);
         ASSERT_EQ(ClosePrinter(printer), FailureCode::Normal);
     }
     std::ifstream in(file, std::ios::binary);

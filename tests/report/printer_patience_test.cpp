@@ -30,6 +30,9 @@
 namespace vorn {
 namespace {
 
+// The statement the writes below stand for; any site serves.
+constexpr FailureSite kSite = FailureSite::CityName;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -109,7 +112,7 @@ TEST_F(PrinterPatienceTest, AFileIsHeldFromOpenToCloseAndWaitedFor) {
     });
     const auto start = Clock::now();
     PrinterChannel printer(file.string(), milliseconds(5000));
-    PrintText(printer, "second");
+    PrintText(printer, "second", kSite);
     const milliseconds waited = Since(start);
     finish.join();
     printer.PutLineEnd();
