@@ -60,6 +60,7 @@ std::variant<TableSite, SiteOptionError> ReadTableSite(const TableOptions& optio
     if (options.date && !model) {
         return SiteOptionError{"option '--date' is for '--variation wmm' only"};
     }
+    // The site is read as ever; the model's variation replaces a 0 after.
     TableOptions numbers = options;
     if (model) numbers.variation = "0";
     auto read = ReadSiteOptions(numbers);
