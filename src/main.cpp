@@ -1,16 +1,19 @@
-// The program's entry: the command line, then the dialogue or the table.
-#include <cstdio>
-#include <cstdlib>
+// The program's entry: the environment, the command line, then the dialogue
+// or the table.
 #include <optional>
-#include <string>
 
 #include "flow/run_program.hpp"
 #include "flow/table_run.hpp"
+#include "process/settings.hpp"
+#include "process/standard_streams.hpp"
 #include "report/printer_charset.hpp"
 #include "run/command_line.hpp"
 
 int main(int argc, char** argv) {
     using namespace vorn;
+    // Before any file is opened, so that none takes a closed stream's number.
+    FillClosedStandardStreams();
+    const Settings settings = ReadSettings();
     const CommandLine line = ParseCommandLine(argc, argv);
     switch (line.action) {
         case CommandLineAction::Help: return AnswerOnStandardOutput(UsageText());
@@ -21,13 +24,12 @@ int main(int argc, char** argv) {
     }
 
     // Refused before anything touches the terminal or the printer.
-    const char* charsetName = std::getenv(kPrinterCharsetVariable);
+    const char* charsetName = settings.printerCharset ? settings.printerCharset->c_str() : nullptr;
     const std::optional<PrinterCharset> charset = ParsePrinterCharset(charsetName);
     if (!charset) {
-        const std::string refusal = PrinterCharsetRefusal(charsetName);
-        std::fwrite(refusal.data(), 1, refusal.size(), stderr);
+        WriteMessage(PrinterCharsetRefusal(charsetName));
         return 2;
     }
-    if (line.action == CommandLineAction::Table) return RunTable(line.table, *charset);
-    return RunDialogue(*charset);
+    if (line.action == CommandLineAction::Table) return RunTable(line.table, settings, *charset);
+    return RunDialogue(settings, *charset);
 }

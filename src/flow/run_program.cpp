@@ -52,11 +52,11 @@ void RunProgram(Session& session) {
     }
 }
 
-int RunDialogue(PrinterCharset charset) {
+int RunDialogue(const Settings& settings, PrinterCharset charset) {
     Session session;
     session.printer.UseCharset(charset);
     try {
-        StartRun(session);
+        StartRun(session, settings);
         RunProgram(session);
     } catch (const RunEnding& ending) {
         return FinishRun(session, ending);

@@ -3,6 +3,7 @@
 
 #include "engine/catalogue.hpp"
 #include "engine/site.hpp"
+#include "process/settings.hpp"
 #include "report/printer_channel.hpp"
 #include "report/printer_charset.hpp"
 #include "run/session.hpp"
@@ -15,8 +16,9 @@ namespace vorn {
 void RunProgram(Session& session);
 
 // The dialogue from start to end on this process's terminal and standard
-// streams; gives the exit status.
-int RunDialogue(PrinterCharset charset);
+// streams, the terminal and the printer as the settings name them; gives the
+// exit status.
+int RunDialogue(const Settings& settings, PrinterCharset charset);
 
 // The printed report for the site: heading, a row for each slot computed
 // anew (the 21 of the catalogue unless the command line gives others), the

@@ -2,19 +2,18 @@
 
 #include "flow/site_options.hpp"
 #include "model/utf8_keys.hpp"
-#include "terminal/locale.hpp"
 
 namespace vorn {
 
-Site SiteInConsoleCharacters(const Site& site) {
+Site SiteInConsoleCharacters(const Site& site, bool utf8) {
     Site converted = site;
-    converted.city = NameInConsoleCharacters(site.city);
+    converted.city = NameInConsoleCharacters(site.city, utf8);
     return converted;
 }
 
-std::string NameInConsoleCharacters(const std::string& name) {
+std::string NameInConsoleCharacters(const std::string& name, bool utf8) {
     InputDecoder decoder;
-    decoder.utf8 = LocaleIsUtf8();
+    decoder.utf8 = utf8;
     if (!decoder.utf8) return name;
     std::vector<Key> keys;
     DecodeInput(decoder, name, keys);

@@ -23,12 +23,13 @@ struct SiteOptionError {
 std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options);
 
 // The site as the printed report takes it, whose name is in code page 437
-// like a typed answer: in a UTF-8 locale the name is read as UTF-8, as typed
-// or redirected answers are (a character the code page lacks is dropped, as
-// a refused key is); in any other locale each byte is its code already.
-Site SiteInConsoleCharacters(const Site& site);
+// like a typed answer: in a UTF-8 locale (`utf8`) the name is read as UTF-8,
+// as typed or redirected answers are (a character the code page lacks is
+// dropped, as a refused key is); in any other locale each byte is its code
+// already.
+Site SiteInConsoleCharacters(const Site& site, bool utf8);
 
 // A name read in the same way, for the printed report.
-std::string NameInConsoleCharacters(const std::string& name);
+std::string NameInConsoleCharacters(const std::string& name, bool utf8);
 
 }  // namespace vorn

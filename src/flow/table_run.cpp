@@ -1,10 +1,6 @@
 #include "flow/table_run.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <variant>
 
@@ -13,42 +9,15 @@
 #include "flow/satellite_options.hpp"
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
+#include "process/standard_streams.hpp"
 #include "report/printer_channel.hpp"
 #include "run/failure_report.hpp"
 
 namespace vorn {
 namespace {
 
-// A standard stream that was closed gets /dev/null in its place, so that the
-// printer, opened later, cannot take its number and receive the table or a
-// failure report.
-void FillClosedStandardStreams() {
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (fcntl(fd, F_GETFD) != -1) continue;
-        const int null = open("/dev/null", O_RDWR);
-        if (null != -1 && null != fd) {
-            dup2(null, fd);
-            close(null);
-        }
-    }
-}
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = EIO;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 int ReportFailure(const RunEnding& ending) {
-    const std::string report = FailureReportText(ending) + "\n";
-    WriteAll(STDERR_FILENO, report);
+    WriteMessage(FailureReportText(ending));
     return static_cast<int>(ending.code);
 }
 
@@ -64,10 +33,12 @@ std::string Formatted(TableFormat format, const TableSite& site,
 
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well.
-int Print(const Site& site, std::vector<CatalogueEntry> slots, PrinterCharset charset) {
+int Print(const Site& site, std::vector<CatalogueEntry> slots, const Settings& settings,
+          PrinterCharset charset) {
     // The names reach the printer as typed answers do.
-    for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name);
-    PrinterChannel printer;
+    for (CatalogueEntry& slot : slots)
+        slot.name = NameInConsoleCharacters(slot.name, settings.utf8);
+    PrinterChannel printer(settings.printer);
     PreparePrinter(printer, charset);
     try {
         PrintReport(printer, site, slots);
@@ -83,8 +54,7 @@ int Print(const Site& site, std::vector<CatalogueEntry> slots, PrinterCharset ch
 
 }  // namespace
 
-int RunTable(const TableOptions& options, PrinterCharset charset) {
-    FillClosedStandardStreams();
+int RunTable(const TableOptions& options, const Settings& settings, PrinterCharset charset) {
     IgnoreWriteSignals();
     std::string table;
     TableSite site;
@@ -106,15 +76,18 @@ int RunTable(const TableOptions& options, PrinterCharset charset) {
         return ReportFailure(ending);
     }
     // The figures come all the same; the warning says what they are worth.
-    if (site.model) WriteAll(STDERR_FILENO, CompassWarning(*site.model));
-    if (!WriteAll(STDOUT_FILENO, table)) {
-        std::string message = "vorn: write error: ";
-        message += std::strerror(errno);
-        message += "\n";
-        WriteAll(STDERR_FILENO, message);
+    if (const std::string warning = site.model ? CompassWarning(*site.model) : "";
+        !warning.empty()) {
+        WriteMessage(warning);
+    }
+    // A standard output that was closed fails here as well (EBADF).
+    if (!WriteStandardOutput(table)) {
+        ReportWriteError(errno);
         return 1;
     }
-    return options.print ? Print(SiteInConsoleCharacters(site.site), std::move(slots), charset) : 0;
+    if (!options.print) return 0;
+    return Print(SiteInConsoleCharacters(site.site, settings.utf8), std::move(slots), settings,
+                 charset);
 }
 
 }  // namespace vorn

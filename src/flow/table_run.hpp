@@ -3,6 +3,7 @@
 // standard output, and the printed report on --print. No dialogue, no screen,
 // no terminal mode is touched.
 
+#include "process/settings.hpp"
 #include "report/printer_channel.hpp"
 #include "report/printer_charset.hpp"
 #include "run/command_line.hpp"
@@ -12,8 +13,9 @@ namespace vorn {
 // Gives the exit status: 0; 2 for a missing or malformed value (named on
 // standard error); the failure code of an arithmetic or printer failure,
 // whose one-line report goes to standard error; 1 when standard output
-// cannot be written.
-int RunTable(const TableOptions& options, PrinterCharset charset);
+// cannot be written, closed included ("vorn: write error: ..." on standard
+// error). The printer and the locale are the settings'.
+int RunTable(const TableOptions& options, const Settings& settings, PrinterCharset charset);
 
 // What the dialogue's signal table does for writes, for a run without it: a
 // write to a reader that has gone (SIGPIPE) or past the file size limit

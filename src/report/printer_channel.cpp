@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "report/printer_command.hpp"
@@ -31,6 +31,8 @@ int PrinterChannel::Column() const { return column_; }
 int PrinterChannel::Width() const { return kWidth; }
 
 void PrinterChannel::SetWatch(PrinterWatch watch) { watch_ = std::move(watch); }
+
+void PrinterChannel::UseDestination(std::string destination) { named_ = std::move(destination); }
 
 void PrinterChannel::PutChar(unsigned char c) {
     if (!IsOpen()) {
@@ -62,12 +64,9 @@ void PrinterChannel::PutLineEnd() {
 }
 
 void PrinterChannel::Open() {
-    std::string destination;
-    if (named_) {
-        destination = *named_;
-    } else if (const char* value = std::getenv("VORN_PRINTER")) {
-        destination = value;
-    }
+    // In the notation of VORN_PRINTER (the entry reads it into the settings);
+    // empty names the first parallel port.
+    const std::string& destination = named_;
     if (destination.starts_with('|')) {
         destination_ = StartPrinterCommand(destination.substr(1), patience_, watch_);
     } else if (destination.empty()) {

@@ -29,7 +29,7 @@ namespace vorn {
 
 class PrinterChannel final : public OutputSink {
 public:
-    // Reads VORN_PRINTER when the first character is printed.
+    // The first parallel port, unless UseDestination names another.
     PrinterChannel();
     // A fixed destination in the same notation.
     explicit PrinterChannel(std::string destination,
@@ -48,6 +48,8 @@ public:
     bool IsOpen() const { return destination_ != nullptr; }
     // Who is told of what a signal ending must undo; set it before printing.
     void SetWatch(PrinterWatch watch);
+    // The destination in the same notation, before the first character.
+    void UseDestination(std::string destination);
     // The character set the bytes are sent in; code page 437 unless set.
     void UseCharset(PrinterCharset charset) { charset_ = charset; }
 
@@ -58,7 +60,7 @@ private:
     void OpenPath(const std::string& path, bool mustBeDevice);
     void Send(unsigned char byte) { destination_->Send(byte); }
 
-    std::optional<std::string> named_;
+    std::string named_;  // empty: the first parallel port
     std::chrono::milliseconds patience_ = kPrinterPatience;
     int column_ = 0;
     PrinterCharset charset_ = PrinterCharset::Cp437;

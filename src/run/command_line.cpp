@@ -1,10 +1,9 @@
 #include "run/command_line.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
 #include <string>
+
+#include "process/standard_streams.hpp"
 
 #ifndef VORN_VERSION
 #error "VORN_VERSION must be defined by the build"
@@ -187,9 +186,7 @@ std::string UsageErrorText(std::string_view error) {
 }
 
 int ReportUsageError(std::string_view error) {
-    const std::string text = UsageErrorText(error);
-    const ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
-    (void)ignored;
+    WriteMessage(UsageErrorText(error));
     return 2;
 }
 
@@ -246,20 +243,9 @@ std::string_view VersionText() {
 }
 
 int AnswerOnStandardOutput(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            std::string message = "vorn: write error: ";
-            message += std::strerror(written < 0 ? errno : EIO);
-            message += "\n";
-            const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
-            (void)ignored;
-            return 1;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
+    if (WriteStandardOutput(text)) return 0;
+    ReportWriteError(errno);
+    return 1;
 }
 
 }  // namespace vorn

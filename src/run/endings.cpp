@@ -1,11 +1,11 @@
-// How a run ends: the closing sequence, the failure report, the exit status.
+// How a run ends: the closing sequence, the failure report, the exit status,
+// and the messages held for standard error, written after the hand-back.
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
+#include "process/standard_streams.hpp"
 #include "run/failure_report.hpp"
 #include "run/session.hpp"
 #include "terminal/signals.hpp"
@@ -51,13 +51,6 @@ void ClosingPrompt(Session& session) {
     PlainLineBreak(session.screen);
 }
 
-void ReportOutputLost(int errorNumber) {
-    std::string message = "vorn: cannot write standard output: ";
-    message += std::strerror(errorNumber);
-    message += "\n";
-    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
-}
-
 int ExitStatus(const RunEnding& ending) {
     switch (ending.kind) {
         case EndingKind::Normal: return 0;
@@ -87,9 +80,12 @@ int FinishRun(Session& session, const RunEnding& first) {
             if (ending.kind == EndingKind::Normal) ending = lost;
         }
     }
-    if (ending.kind == EndingKind::OutputLost) ReportOutputLost(session.outputErrno);
+    if (ending.kind == EndingKind::OutputLost) ReportWriteError(session.outputErrno);
     ReleaseTerminal(session.terminal, session.screen);
     LetGoOfTerminal();
+    // The terminal is the shell's again, the cursor at the start of a line:
+    // each message held for standard error now stands on a line of its own.
+    SendHeldMessages();
     return ExitStatus(ending);
 }
 

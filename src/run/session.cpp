@@ -4,11 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
+#include "process/standard_streams.hpp"
 #include "run/edit_line.hpp"
-#include "terminal/locale.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
@@ -16,22 +14,6 @@ namespace {
 
 [[noreturn]] void TerminalGone() {
     throw RunEnding{EndingKind::TerminalLost, FailureCode::Normal, {}};
-}
-
-// A standard stream that was closed gets /dev/null in its place, so that no
-// file opened later (the terminal, the printer) can take its number. Standard
-// input then ends at once; standard output is reported as lost at its first
-// write.
-void FillClosedStreams(Session& session) {
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (fcntl(fd, F_GETFD) != -1) continue;
-        if (fd == STDOUT_FILENO) session.outputClosed = true;
-        const int null = open("/dev/null", O_RDWR);
-        if (null != -1 && null != fd) {
-            dup2(null, fd);
-            close(null);
-        }
-    }
 }
 
 // Whether fd is this process's controlling terminal. (/dev/tty itself is a
@@ -44,24 +26,24 @@ bool IsControllingTerminal(int fd, int ttyFd) {
 
 }  // namespace
 
-void StartRun(Session& session) {
+void StartRun(Session& session, const Settings& settings) {
     InstallSignalHandlers();
-    FillClosedStreams(session);
+    // Nothing on standard error until the terminal has been handed back.
+    HoldMessages();
     HoldTerminal(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     const int tty = HeldTerminal();
     session.inputIsConsole = IsControllingTerminal(STDIN_FILENO, tty);
     session.outputIsConsole = IsControllingTerminal(STDOUT_FILENO, tty);
 
-    const char* term = std::getenv("TERM");
-    const char* noColour = std::getenv("NO_COLOR");
-    session.terminal =
-        OpenTerminalAdapter(tty, term, LocaleIsUtf8(), noColour != nullptr && *noColour != '\0');
+    const char* term = settings.term ? settings.term->c_str() : nullptr;
+    session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
     session.screen.outputRedirected = !session.outputIsConsole;
     // What a printout changes (a tty printer's modes, a print command's
     // process group) is told to the signals owner, so that an ending by a
     // signal can undo it.
     session.printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
+    session.printer.UseDestination(settings.printer);
 
     if (session.inputIsConsole) {
         session.keyboard = TerminalKeyboard(tty, term);
@@ -84,11 +66,6 @@ void FlushSession(Session& session) {
     FlushScreen(session.terminal, session.screen);
     SetRestoreBytes(EmergencyRestoreBytes(session.terminal));
     if (session.terminal.lost) TerminalGone();
-    if (session.outputClosed && !session.screen.redirected.empty()) {
-        session.screen.redirected.clear();
-        session.outputErrno = EBADF;
-        throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
-    }
     if (!FlushRedirected(session.screen, STDOUT_FILENO, session.terminal.utf8)) {
         session.outputErrno = errno;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "failure/failure.hpp"
+#include "process/settings.hpp"
 #include "terminal/keyboard.hpp"
 #include "terminal/terminal_adapter.hpp"
 #include "model/text_screen.hpp"
@@ -15,7 +16,6 @@ namespace vorn {
 struct Session {
     bool inputIsConsole = false;   // standard input is the controlling terminal
     bool outputIsConsole = false;  // standard output is the controlling terminal
-    bool outputClosed = false;     // standard output was closed when the run started
     int outputErrno = 0;           // why standard output could not be written
     TerminalAdapter terminal;
     TextScreen screen;
@@ -24,11 +24,13 @@ struct Session {
 };
 
 // Takes the session over: the signal handlers that give the terminal back
-// whatever happens, which streams are the terminal (held by the signal owner,
-// see HeldTerminal), raw keyboard modes, the screen model at the terminal's
-// size. A terminal that does not take raw mode is not usable as one: the run
-// then ends as if it had gone away (RunEnding TerminalLost).
-void StartRun(Session& session);
+// whatever happens, messages on standard error held until the hand-back,
+// which streams are the terminal (held by the signal owner, see
+// HeldTerminal), raw keyboard modes, the screen model at the terminal's size,
+// the terminal and the printer as the settings name them. A terminal that
+// does not take raw mode is not usable as one: the run then ends as if it
+// had gone away (RunEnding TerminalLost).
+void StartRun(Session& session, const Settings& settings);
 
 // Sends what the screen model holds to the terminal and the redirected
 // standard output, and gives the signal owner the terminal's restore bytes
@@ -46,7 +48,8 @@ int EndRun(Session& session);
 // The closing sequence shared by every ending, the terminal gone included:
 // the printer closed (nothing more is sent to it), the failure report or
 // "*Break*", the closing prompt when both streams are the terminal, the
-// screen and the terminal handed back. Gives the exit status.
+// screen and the terminal handed back, then the messages held for standard
+// error. Gives the exit status.
 int FinishRun(Session& session, const RunEnding& ending);
 
 }  // namespace vorn

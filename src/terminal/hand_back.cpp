@@ -3,6 +3,17 @@
 #include <algorithm>
 
 namespace vorn {
+namespace {
+
+// Whether a row of the model shows a character in the columns in view.
+bool Drawn(const TextScreen& s, int row, int firstCol, int lastCol) {
+    for (int col = firstCol; col <= lastCol; ++col) {
+        if (CellAt(s, row, col).ch != ' ') return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::string RestoreBytes(const TerminalAdapter& a) {
     std::string out;
@@ -17,11 +28,32 @@ std::string HandBackBytes(const TerminalAdapter& a, const TextScreen& s, int row
     std::string out;
     if (a.caps.csr && rows > 0) out += CapParam(*a.caps.csr, 0, rows - 1);
     out += RestoreBytes(a);
-    // Resetting the scroll region homes the cursor: put it back.
-    const int row = std::clamp(s.row - a.viewTop + 1, 1, rows);
-    const int col = std::clamp(std::min(s.column, s.width) - a.viewLeft + 1, 1, cols);
-    out += CapParam(*a.caps.cup, row - 1, col - 1);
+    // The shell goes on at the start of a line below everything the run drew
+    // in view: the cursor's own row only when it stands at the start of a
+    // row that is blank, as after the answer of a full screen; the row after
+    // the last one written otherwise, as after the echo of answers whose
+    // line ends went to a redirected standard output.
+    const int lastRow = std::min(s.height, a.viewTop + rows - 1);
+    const int firstCol = std::max(a.viewLeft, 1);
+    const int lastCol = std::min(s.width, a.viewLeft + cols - 1);
+    int fresh = std::min(s.column, s.width) > 1 ? s.row + 1 : s.row;
+    for (int row = std::max(s.row, 1); row <= lastRow; ++row) {
+        if (Drawn(s, row, firstCol, lastCol)) fresh = std::max(fresh, row + 1);
+    }
+    const int row = fresh - a.viewTop + 1;
+    // Resetting the scroll region homes the cursor: it is always placed.
+    if (row > rows) {
+        // Below the terminal's last row: a line feed there scrolls it up.
+        out += CapParam(*a.caps.cup, std::max(rows, 1) - 1, 0);
+        out += '\n';
+    } else {
+        out += CapParam(*a.caps.cup, std::max(row, 1) - 1, 0);
+    }
     return out;
+}
+
+std::string LineHandBackBytes(const TerminalAdapter& a) {
+    return a.lineText.empty() && a.lineCol == 0 ? std::string() : std::string("\r\n");
 }
 
 }  // namespace vorn

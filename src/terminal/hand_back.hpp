@@ -16,8 +16,12 @@ std::string RestoreBytes(const TerminalAdapter& adapter);
 
 // The end of the hand-back on a terminal of rows x cols: the scroll region
 // reset to the whole screen (whatever set it), the restore bytes, then the
-// cursor put back where the model's cursor stands.
+// cursor at the start of a fresh line below everything the run drew there.
 std::string HandBackBytes(const TerminalAdapter& adapter, const TextScreen& screen, int rows,
                           int cols);
+
+// The end of the hand-back on a terminal shown line by line: a line end when
+// the current line holds anything, so the shell starts a line of its own.
+std::string LineHandBackBytes(const TerminalAdapter& adapter);
 
 }  // namespace vorn

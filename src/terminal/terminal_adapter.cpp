@@ -1,12 +1,10 @@
 #include "terminal/terminal_adapter.hpp"
 
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
+#include "process/standard_streams.hpp"
 #include "report/cp437.hpp"
 #include "terminal/cell_painter.hpp"
 #include "terminal/hand_back.hpp"
@@ -18,31 +16,11 @@ namespace {
 
 constexpr int kMaxBellsPerFlush = 8;
 
-// The one write loop of every frame: short writes, EINTR and EAGAIN handled.
-bool WriteAll(int fd, std::string_view data, std::size_t& calls) {
-    while (!data.empty()) {
-        const ssize_t n = write(fd, data.data(), data.size());
-        ++calls;
-        if (n > 0) {
-            data.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, -1);
-        } else {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-    }
-    return true;
-}
-
 void Send(TerminalAdapter& a, std::string_view data) {
     if (data.empty()) return;
     // A handler's restore bytes come after the frame, never inside a sequence.
     const SignalsHeld held;
-    if (!WriteAll(a.fd, data, a.writeCalls)) a.lost = true;
+    if (!WriteAll(a.fd, data, &a.writeCalls)) a.lost = true;
 }
 
 bool Inactive(const TerminalAdapter& a) { return a.fd < 0 || a.lost || a.released; }
@@ -115,9 +93,8 @@ void FlushScreen(TerminalAdapter& a, TextScreen& s) {
 }
 
 bool FlushRedirected(TextScreen& s, int fd, bool utf8) {
-    std::size_t calls = 0;
     const std::string converted = utf8 ? Cp437TextToUtf8(s.redirected) : std::string();
-    const bool ok = WriteAll(fd, utf8 ? std::string_view(converted) : s.redirected, calls);
+    const bool ok = WriteAll(fd, utf8 ? std::string_view(converted) : s.redirected);
     s.redirected.clear();
     return ok;
 }
@@ -126,7 +103,9 @@ void ReleaseTerminal(TerminalAdapter& a, TextScreen& s) {
     if (Inactive(a)) return Discard(s);
     std::string out;
     Compose(a, s, out, true);
-    if (!a.lineByLine) {
+    if (a.lineByLine) {
+        out += LineHandBackBytes(a);
+    } else {
         int rows = a.liveRows, cols = a.liveCols;
         QueryTerminalSize(a.fd, rows, cols);
         out += HandBackBytes(a, s, rows, cols);

@@ -82,7 +82,9 @@ bool FlushRedirected(TextScreen& screen, int fd, bool utf8 = false);
 
 // The hand-back at the end of a run, after RestoreScreen: a final flush, the
 // scroll region reset, attributes reset for what follows, the cursor in its
-// normal shape and visible where the last output left it. One write.
+// normal shape and visible at the start of a fresh line below everything the
+// run drew (the row where the last output left it, when that is blank). One
+// write.
 void ReleaseTerminal(TerminalAdapter& adapter, TextScreen& screen);
 
 // Bytes that undo what the run changed on the terminal (colour, cursor shape

@@ -1136,6 +1136,46 @@ class SignalEndingsTest(Bounded):
                 self.assertGivenBack(run, signo, row, ANY_KEY)
 
 
+@needs_tmux
+class MessagesAfterTheHandBackTest(Bounded):
+    """The keyboard a terminal, standard output redirected: the terminal shows only the typed
+    answers, and once the run has given it back each message on standard error stands whole on
+    a line of its own, the shell going on at the start of the next line."""
+
+    @staticmethod
+    def redirected(redirect):
+        script = f'"$0" {redirect}; s=$?; printf %s {shlex.quote(AFTER)}; exit $s'
+        return f"sh -c {shlex.quote(script)} {shlex.quote(os.path.abspath(VORN))}"
+
+    def assertShellBelow(self, run, text):
+        screen = run.wait_text(AFTER)
+        row = screen.find(AFTER)
+        self.assertEqual(screen.text(row), AFTER, screen.dump())
+        self.assertGreater(row, 1, screen.dump())
+        self.assertEqual(screen.text(row - 1), text, screen.dump())
+
+    def test_output_that_cannot_be_written(self):
+        for redirect, why in [(">/dev/full", "No space left on device"),
+                              (">&-", "Bad file descriptor")]:
+            with self.subTest(stdout=redirect), TmuxRun(command=self.redirected(redirect)) as run:
+                self.assertEnded(run, 1)
+                self.assertShellBelow(run, f"vorn: write error: {why}")
+
+    def test_output_to_a_file(self):
+        with TmuxRun(command=self.redirected(">out.txt")) as run:
+            echo = ""
+            for text in PITTSBURGH:
+                run.shows_line(echo)
+                run.type(text)
+                echo += text
+                run.shows_line(echo)
+                run.keys("Enter")
+            self.assertEnded(run, 0)
+            self.assertShellBelow(run, echo)
+            with open(os.path.join(run.dir, "out.txt"), "rb") as f:
+                self.assertEqual(f.read(), run_redirected(PITTSBURGH_INPUT).stdout)
+
+
 class FileSizeLimitTest(Bounded):
     """A printer file at the file size limit: the write fails and the run reports it, instead of
     dying of SIGXFSZ with a truncated report that nothing calls a failure."""

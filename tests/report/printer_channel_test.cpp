@@ -147,32 +147,28 @@ TEST_F(PrinterChannelTest, DestinationsThatFail) {
     EXPECT_FALSE(fs::exists(folder_ / "missing"));
 }
 
-TEST_F(PrinterChannelTest, DefaultIsTheFirstParallelPortReadAtOpen) {
-    const char* saved = std::getenv("VORN_PRINTER");
-    const std::optional<std::string> restore =
-        saved ? std::optional<std::string>(saved) : std::nullopt;
-
-    // The variable is read at the first character, not when the channel is made.
+TEST_F(PrinterChannelTest, DefaultIsTheFirstParallelPort) {
+    // A destination named before the first character is the one opened.
     PrinterChannel toFile;
-    const fs::path file = folder_ / "env.prn";
-    ::setenv("VORN_PRINTER", file.c_str(), 1);
+    const fs::path file = folder_ / "named.prn";
+    toFile.UseDestination(file.string());
     toFile.PutChar('Z');
     toFile.PutLineEnd();
     EXPECT_EQ(ClosePrinter(toFile), FailureCode::Normal);
     EXPECT_EQ(ReadFile(file), "Z\r\n");
 
+    // Unnamed or empty, it is /dev/lp0, which must be a character device.
     struct stat port {};
     const bool haveLp0 = ::stat("/dev/lp0", &port) == 0;
-    for (const bool unset : {true, false}) {
-        unset ? ::unsetenv("VORN_PRINTER") : ::setenv("VORN_PRINTER", "", 1);
+    for (const bool unnamed : {true, false}) {
         PrinterChannel printer;
+        if (!unnamed) printer.UseDestination("");
         const FailureCode code = FailureOf([&] { printer.PutChar('A'); });
         if (!haveLp0) {
-            EXPECT_EQ(code, FailureCode::DeviceUnavailable) << unset;
+            EXPECT_EQ(code, FailureCode::DeviceUnavailable) << unnamed;
         }
         ClosePrinter(printer);
     }
-    restore ? ::setenv("VORN_PRINTER", restore->c_str(), 1) : ::unsetenv("VORN_PRINTER");
 }
 
 TEST_F(PrinterChannelTest, CharacterDevicesTakeTheBytesUnchanged) {

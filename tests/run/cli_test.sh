@@ -44,12 +44,16 @@ for option in --help -h; do
     done
 done
 
-# A write error is reported, not swallowed.
+# A write error is reported, not swallowed; a closed standard output too.
 for option in --help --version; do
     status=0
     "$vorn" $option >/dev/full 2>"$dir/err" || status=$?
     [[ $status == 1 && $(cat "$dir/err") == "vorn: write error: No space left on device" ]] ||
         fail "$option >/dev/full: status $status, stderr '$(cat "$dir/err")'"
+    status=0
+    "$vorn" $option >&- 2>"$dir/err" || status=$?
+    [[ $status == 1 && $(cat "$dir/err") == "vorn: write error: Bad file descriptor" ]] ||
+        fail "$option >&-: status $status, stderr '$(cat "$dir/err")'"
 done
 
 # Usage errors name what is wrong and where to find help, on standard error.
@@ -88,6 +92,14 @@ status=0
 "$vorn" "${pittsburgh[@]}" --format csv >/dev/full 2>"$dir/err" || status=$?
 [[ $status == 1 && $(cat "$dir/err") == "vorn: write error: No space left on device" ]] ||
     fail "table >/dev/full: status $status, stderr '$(cat "$dir/err")'"
+
+# A closed standard output is a write error as well, and nothing is printed
+# after the table that could not be written.
+status=0
+VORN_PRINTER=$dir/closed.prn "$vorn" "${pittsburgh[@]}" --print >&- 2>"$dir/err" || status=$?
+[[ $status == 1 && $(cat "$dir/err") == "vorn: write error: Bad file descriptor" &&
+   ! -e $dir/closed.prn ]] ||
+    fail "table >&-: status $status, stderr '$(cat "$dir/err")'"
 
 if command -v python3 >/dev/null; then
     run "$vorn" "${pittsburgh[@]}" --format json

@@ -125,6 +125,50 @@ TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
     }
 }
 
+// The hand-back leaves the shell the start of a line below everything the
+// run drew: the echo-only display (standard output redirected, so only the
+// typed answers are on the terminal, all on one row), text the cursor stands
+// after, a last row at the terminal's bottom, and the same on a terminal
+// shown line by line.
+TEST(TerminalAdapterTest, TheHandBackLeavesAFreshLine) {
+    struct Case {
+        const char* what;
+        const char* term;
+        bool echoOnly;
+        int rowsAfter;  // the terminal's height at the end; 0 for unchanged
+        const char* end;
+    };
+    const Case cases[] = {
+        {"echo only", "xterm-256color", true, 0, "\x1b[?12l\x1b[?25h\x1b[2;1H"},
+        {"after text", "xterm-256color", false, 0, "\x1b[?12l\x1b[?25h\x1b[24;1H"},
+        {"at the bottom", "xterm-256color", false, 10, "\x1b[?12l\x1b[?25h\x1b[10;1H\n"},
+        {"echo only, line by line", "dumb", true, 0, "\r\n"},
+        {"after text, line by line", "dumb", false, 0, "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TermRun run(c.term);
+        run.screen.outputRedirected = c.echoOnly;
+        run.SetUp();
+        for (int i = 0; i < (c.echoOnly ? 0 : 20); ++i) run.Line("row");
+        for (const char* answer : {"Pittsburgh", "40,30"}) {
+            run.Ask("* ");
+            run.Answer(answer);
+        }
+        if (!c.echoOnly) {
+            // a last answer whose line end never came, as before "*Break*"
+            run.Ask("* ");
+            for (const char ch : std::string_view("40,30")) run.Key(ch);
+        }
+        if (c.rowsAfter > 0) run.pty.Resize(c.rowsAfter, 80);
+        run.Flush();
+        run.pty.Take();
+        run.End();
+        const std::string end = run.pty.Take();
+        EXPECT_TRUE(end.ends_with(c.end)) << testing::PrintToString(end);
+    }
+}
+
 TEST(TerminalAdapterTest, NoTerminalActsOnTheModelAlone) {
     TerminalAdapter adapter = OpenTerminalAdapter(-1, "xterm-256color", true, false);
     TextScreen screen = MakeScreenFor(adapter);
