@@ -6,7 +6,8 @@ namespace vorn {
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
-// Longer than any key sequence: a runaway sequence is dropped, not buffered.
+// Longer than any key sequence: the rest of a runaway sequence is dropped,
+// not kept.
 constexpr std::size_t kMaxSequence = 32;
 
 void Emit(KeyDecoder& d, Key key) { d.keys.push_back(key); }
@@ -77,6 +78,56 @@ void EndSequence(KeyDecoder& d, Key key) {
     d.pending.clear();
 }
 
+// What follows Esc to open a terminal string: OSC, DCS, APC, PM and SOS.
+bool IsStringIntroducer(unsigned char byte) {
+    return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
+// The text of a terminal string: the bytes of a command string (BS to CR and
+// the printable ones) and any byte beyond ASCII (a UTF-8 window title).
+bool IsStringText(unsigned char byte) { return (byte >= 0x08 && byte <= 0x0D) || byte >= 0x20; }
+
+void StartSkipping(KeyDecoder& d, Skipping what) {
+    d.pending.clear();
+    d.skipping = what;
+}
+
+// The string or the long sequence is over: one key of no meaning.
+void EndSkipping(KeyDecoder& d) {
+    d.skipping = Skipping::Nothing;
+    Emit(d, keys::OtherSpecial);
+}
+
+// A byte of a terminal string, or of a control sequence too long to keep. A
+// control code that belongs to neither cuts it short and starts afresh, so
+// that Ctrl-C still breaks.
+void ProcessSkippedByte(KeyDecoder& d, unsigned char byte) {
+    switch (d.skipping) {
+        case Skipping::String:
+            if (byte == kEsc) {
+                d.skipping = Skipping::StringEsc;
+            } else if (byte == keys::CtrlG) {
+                EndSkipping(d);  // BEL: xterm's terminator, taken for every kind
+            } else if (!IsStringText(byte)) {
+                EndSkipping(d);
+                ProcessByte(d, byte);
+            }
+            return;
+        case Skipping::StringEsc:
+            EndSkipping(d);
+            if (byte == '\\') return;  // ESC \: the string terminator
+            d.pending.assign(1, static_cast<char>(kEsc));
+            ProcessByte(d, byte);
+            return;
+        case Skipping::LongSequence:
+            if (byte >= 0x20 && byte <= 0x3F) return;  // parameters and intermediates
+            EndSkipping(d);
+            if (byte < 0x40 || byte > 0x7E) ProcessByte(d, byte);  // not its final byte
+            return;
+        case Skipping::Nothing: return;
+    }
+}
+
 // The byte right after Esc.
 void ProcessAfterEsc(KeyDecoder& d, unsigned char byte) {
     if (byte == kEsc) {
@@ -92,11 +143,18 @@ void ProcessAfterEsc(KeyDecoder& d, unsigned char byte) {
     const TableMatch match = MatchTable(d);
     if (match.longer) return;
     if (match.exact) return EndSequence(d, ResolvePending(d));
-    if (byte != '[' && byte != 'O') EndSequence(d, AltForm(byte));
+    // "ESC [", "ESC O" and a string's opening wait for what follows; alone,
+    // a string's opening is the Alt form of its byte.
+    if (byte != '[' && byte != 'O' && !IsStringIntroducer(byte)) EndSequence(d, AltForm(byte));
 }
 
 void ProcessSequenceByte(KeyDecoder& d, unsigned char byte) {
     if (d.pending.size() == 1) return ProcessAfterEsc(d, byte);
+    const auto second = static_cast<unsigned char>(d.pending[1]);
+    if (d.pending.size() == 2 && IsStringIntroducer(second) && !MatchTable(d).longer) {
+        StartSkipping(d, Skipping::String);
+        return ProcessSkippedByte(d, byte);
+    }
     if (byte < 0x20 || byte >= 0x7F) {
         // Not part of any sequence: the sequence ends unfinished and the byte
         // starts afresh.
@@ -107,9 +165,14 @@ void ProcessSequenceByte(KeyDecoder& d, unsigned char byte) {
     const TableMatch match = MatchTable(d);
     if (match.longer) return;
     if (match.exact) return EndSequence(d, ResolvePending(d));
+    // Only CSI and SS3 have a grammar here.
+    if (second != '[' && second != 'O') return EndSequence(d, keys::OtherSpecial);
     const ParseResult parsed = ParseControlSequence(d.pending);
-    if (parsed.status == Parse::Incomplete && d.pending.size() < kMaxSequence) return;
-    EndSequence(d, parsed.status == Parse::Complete ? parsed.key : keys::OtherSpecial);
+    if (parsed.status != Parse::Incomplete) {
+        return EndSequence(d, parsed.status == Parse::Complete ? parsed.key : keys::OtherSpecial);
+    }
+    // Longer than any key: the rest is read up to its final byte and dropped.
+    if (d.pending.size() >= kMaxSequence) StartSkipping(d, Skipping::LongSequence);
 }
 
 void ProcessByte(KeyDecoder& d, unsigned char byte) {
@@ -117,6 +180,7 @@ void ProcessByte(KeyDecoder& d, unsigned char byte) {
         if (IsUtf8Continuation(byte)) return ContinueUtf8(d, byte);
         AbandonUtf8(d);
     }
+    if (d.skipping != Skipping::Nothing) return ProcessSkippedByte(d, byte);
     if (!d.pending.empty()) {
         ProcessSequenceByte(d, byte);
         return;
@@ -171,10 +235,13 @@ void DecoderTick(KeyDecoder& d, std::int64_t nowMs) {
     if (!deadline || nowMs < *deadline) return;
     if (d.utf8.needed > 0) AbandonUtf8(d);
     if (!d.pending.empty()) EndSequence(d, ResolvePending(d));
+    if (d.skipping != Skipping::Nothing) EndSkipping(d);  // a stray Esc in it included
 }
 
 std::optional<std::int64_t> DecoderDeadline(const KeyDecoder& d) {
-    if (d.pending.empty() && d.utf8.needed == 0) return std::nullopt;
+    if (d.pending.empty() && d.utf8.needed == 0 && d.skipping == Skipping::Nothing) {
+        return std::nullopt;
+    }
     return d.lastByteMs + kEscapeTimeoutMs;
 }
 
@@ -189,6 +256,7 @@ Key DecoderPopKey(KeyDecoder& d) {
 void DecoderReset(KeyDecoder& d) {
     d.keys.clear();
     d.pending.clear();
+    d.skipping = Skipping::Nothing;
     d.utf8.needed = 0;
 }
 

@@ -16,9 +16,22 @@
 
 namespace vorn {
 
-// How long an Esc (or an unfinished sequence or UTF-8 character) waits for
-// its next byte before it stands on its own.
+// How long an Esc (or an unfinished sequence, terminal string or UTF-8
+// character) waits for its next byte before it stands on its own.
 inline constexpr std::int64_t kEscapeTimeoutMs = 50;
+
+// Bytes read and dropped, not kept: a terminal string (an operating-system
+// command, a device control string, an application program command, a
+// privacy message, a start-of-string) up to its terminator, or a control
+// sequence longer than the decoder keeps up to its final byte. Either ends as
+// one key of no meaning. Such strings are the replies to queries other
+// programs on the terminal make; they are no keys.
+enum class Skipping {
+    Nothing,
+    String,        // the string's text
+    StringEsc,     // an Esc in the string: ESC \ ends it, anything else cuts it short
+    LongSequence,  // the parameter and intermediate bytes of an overlong sequence
+};
 
 struct KeyDecoder {
     // Escape sequences known by their exact bytes (the built-in forms and the
@@ -26,6 +39,7 @@ struct KeyDecoder {
     // parsed by its grammar.
     std::map<std::string, Key> sequences;
     std::string pending;  // an escape sequence read so far, starting with Esc
+    Skipping skipping = Skipping::Nothing;
     std::int64_t lastByteMs = 0;
     Utf8Reader utf8;  // a UTF-8 character read so far
     bool utf8AfterEsc = false;

@@ -7,6 +7,7 @@
 
 #include "process/standard_streams.hpp"
 #include "run/edit_line.hpp"
+#include "terminal/run_terminal.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
@@ -16,24 +17,16 @@ namespace {
     throw RunEnding{EndingKind::TerminalLost, FailureCode::Normal, {}};
 }
 
-// Whether fd is this process's controlling terminal. (/dev/tty itself is a
-// device of its own, so comparing device numbers with it does not work.)
-bool IsControllingTerminal(int fd, int ttyFd) {
-    if (ttyFd < 0 || !isatty(fd)) return false;
-    const pid_t session = tcgetsid(fd);
-    return session != -1 && session == getsid(0);
-}
-
 }  // namespace
 
 void StartRun(Session& session, const Settings& settings) {
     InstallSignalHandlers();
     // Nothing on standard error until the terminal has been handed back.
     HoldMessages();
-    HoldTerminal(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    HoldTerminal(OpenRunTerminal());
     const int tty = HeldTerminal();
-    session.inputIsConsole = IsControllingTerminal(STDIN_FILENO, tty);
-    session.outputIsConsole = IsControllingTerminal(STDOUT_FILENO, tty);
+    session.inputIsConsole = IsRunTerminal(STDIN_FILENO, tty);
+    session.outputIsConsole = IsRunTerminal(STDOUT_FILENO, tty);
 
     const char* term = settings.term ? settings.term->c_str() : nullptr;
     session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);

@@ -14,8 +14,8 @@
 namespace vorn {
 
 struct Session {
-    bool inputIsConsole = false;   // standard input is the controlling terminal
-    bool outputIsConsole = false;  // standard output is the controlling terminal
+    bool inputIsConsole = false;   // standard input is the run's terminal (see IsRunTerminal)
+    bool outputIsConsole = false;  // standard output is the run's terminal
     int outputErrno = 0;           // why standard output could not be written
     TerminalAdapter terminal;
     TextScreen screen;

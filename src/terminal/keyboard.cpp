@@ -123,10 +123,23 @@ Keyboard RedirectedKeyboard(int fd, bool utf8) {
 Key WaitKey(Keyboard& k, const std::function<void()>& beforeBlock) {
     for (;;) {
         if (TakeBreakRequest()) return keys::CtrlBreak;
-        if (HasReadyKey(k)) return TakeReadyKey(k);
+        if (HasReadyKey(k)) {
+            // Input that never lets the wait block (`yes | vorn`) still has
+            // the screen shown every so many keys: what the run writes waits
+            // for the next showing, and must not grow without end.
+            if (beforeBlock && k.keysUnshown >= kKeysBetweenShowings) {
+                k.keysUnshown = 0;
+                beforeBlock();
+            }
+            ++k.keysUnshown;
+            return TakeReadyKey(k);
+        }
         if (k.atEnd) InputEnded(k);
         if (ReadInput(k, 0)) continue;
-        if (beforeBlock) beforeBlock();
+        if (beforeBlock) {
+            k.keysUnshown = 0;
+            beforeBlock();
+        }
         ReadInput(k, WaitLimit(k));
     }
 }

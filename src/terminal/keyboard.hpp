@@ -27,7 +27,14 @@ struct Keyboard {
     std::size_t bufferPos = 0;
     bool afterCarriageReturn = false;
     bool atEnd = false;  // end of file, or the terminal has gone away
+    // Keys taken since the screen was last shown (the beforeBlock of WaitKey).
+    std::size_t keysUnshown = 0;
 };
+
+// Keys that may be taken one after another without the screen being shown:
+// input that never pauses still sees its answers as they come, and what is
+// written for them stays bounded.
+inline constexpr std::size_t kKeysBetweenShowings = 4096;
 
 // Keys from a terminal on fd, with the key strings terminfo gives for
 // termName (null or unknown: the built-in forms only). Does not change the
@@ -44,7 +51,8 @@ Keyboard RedirectedKeyboard(int fd, bool utf8 = false);
 [[nodiscard]] bool AddTerminfoKeys(KeyDecoder& decoder, const char* termName);
 
 // Waits for the next key. beforeBlock, when set, runs each time before the
-// wait actually blocks (to show the screen). Ctrl+Break comes from RequestBreak.
+// wait actually blocks (to show the screen), and before the next key after
+// kKeysBetweenShowings keys taken without it. Ctrl+Break comes from RequestBreak.
 // Redirected input that has ended: FailRun(InputPastEnd). A terminal that has
 // gone away ends the run with RunEnding TerminalLost.
 Key WaitKey(Keyboard& keyboard, const std::function<void()>& beforeBlock);

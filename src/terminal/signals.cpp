@@ -17,6 +17,7 @@ namespace {
 constexpr SignalRole kSignals[] = {
     {SIGPIPE, SignalAction::Ignore},      {SIGXFSZ, SignalAction::Refuse},
     {SIGINT, SignalAction::Break},        {SIGTSTP, SignalAction::Stop},
+    {SIGTTIN, SignalAction::Stop},        {SIGTTOU, SignalAction::Stop},
     {SIGCONT, SignalAction::Continue},    {SIGWINCH, SignalAction::Resize},
     {SIGHUP, SignalAction::Terminate},    {SIGTERM, SignalAction::Terminate},
     {SIGQUIT, SignalAction::Terminate},   {SIGUSR1, SignalAction::Terminate},
@@ -81,11 +82,41 @@ sigset_t HeldSignals() noexcept {
     return set;
 }
 
+// Without waiting: a terminal whose output is stopped (or whose reader has
+// stopped reading) must not hold an ending or a stop; what it cannot take
+// is lost.
 void SendRestoreBytes() noexcept {
     const int fd = gTerminal.fd;
     const auto length = static_cast<std::size_t>(gTerminal.restoreLength);
     if (fd < 0 || length == 0) return;
+    const int flags = fcntl(fd, F_GETFL);
+    const bool blocking = flags != -1 && !(flags & O_NONBLOCK);
+    if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     [[maybe_unused]] const ssize_t ignored = write(fd, gTerminal.restore, length);
+    if (blocking) fcntl(fd, F_SETFL, flags);
+}
+
+// Whether the held terminal is the run's to give back: the run is its
+// foreground job, or it is no controlling terminal at all (a run without
+// one uses the terminal on its standard streams). A run in the background
+// (started with `&`, or continued with `bg`) leaves the terminal to the
+// job that has it. Async-signal-safe; keeps errno.
+bool TerminalIsOurs() noexcept {
+    const int savedErrno = errno;
+    const int fd = gTerminal.fd;
+    const pid_t foreground = fd >= 0 ? tcgetpgrp(fd) : -1;
+    const bool ours = fd >= 0 && (foreground == getpgrp() || (foreground == -1 && errno == ENOTTY));
+    errno = savedErrno;
+    return ours;
+}
+
+// The saved modes back at once, not after the output has drained: from a
+// handler, a terminal that never drains must not hold an ending or a stop.
+void PutSavedModesNow() noexcept {
+    if (!TerminalModesSaved()) return;
+    const int savedErrno = errno;
+    tcsetattr(gTerminal.fd, TCSANOW, &gTerminal.modes);
+    errno = savedErrno;
 }
 
 // TCSANOW: a printer whose output is stopped would never drain.
@@ -117,8 +148,12 @@ extern "C" void OnRefused(int) {}
 extern "C" void OnEnding(int signo) {
     const int saved = errno;
     EndPrintCommand();
-    SendRestoreBytes();
-    RestoreTerminalModes();
+    if (TerminalIsOurs()) {
+        SendRestoreBytes();
+        PutSavedModesNow();
+    }
+    if (gTerminal.fd >= 0) close(gTerminal.fd);
+    gTerminal.fd = -1;
     PutPrinterModesBack();
     sigset_t none;
     sigemptyset(&none);
@@ -127,13 +162,17 @@ extern "C" void OnEnding(int signo) {
     raise(signo);
 }
 
-// A stop from outside (kill -TSTP; the key Ctrl-Z is an ordinary key): the
-// shell gets its terminal, and the printer tty its modes, back as they were,
-// then the process stops.
+// A stop from outside (kill -TSTP, -TTIN, -TTOU; the key Ctrl-Z is an
+// ordinary key): the shell gets its terminal, and the printer tty its modes,
+// back as they were, then the process stops. In the background, where the
+// system stops a run that reads the terminal or sets its modes, the terminal
+// is another job's: the run stops as it is, until `fg`.
 extern "C" void OnStop(int signo) {
     const int saved = errno;
-    SendRestoreBytes();
-    ApplySavedTerminalModes();
+    if (TerminalIsOurs()) {
+        SendRestoreBytes();
+        PutSavedModesNow();
+    }
     const int printer = gPrinter.fd;
     const bool printerAside = printer >= 0 && tcgetattr(printer, &gPrinter.during) == 0;
     if (printerAside) tcsetattr(printer, TCSANOW, &gPrinter.saved);
@@ -270,16 +309,11 @@ void RestoreTerminalModes() noexcept {
     errno = savedErrno;
 }
 
-void ApplySavedTerminalModes() noexcept {
-    if (!TerminalModesSaved()) return;
-    const int savedErrno = errno;
-    tcsetattr(gTerminal.fd, TCSADRAIN, &gTerminal.modes);
-    errno = savedErrno;
-}
-
 void LetGoOfTerminal() noexcept {
     RestoreTerminalModes();
+    const int fd = gTerminal.fd;
     HoldTerminal(-1);
+    if (fd >= 0) close(fd);
 }
 
 void RequestBreak() noexcept {

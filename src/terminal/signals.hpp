@@ -18,14 +18,16 @@
 namespace vorn {
 
 enum class SignalAction {
-    Ignore,  // a write to a closed pipe fails with EPIPE instead
-    Refuse,  // caught and dropped: a write past the file size limit fails with EFBIG
-    Break,   // the break key from outside: taken by the next (or waiting) key wait
-    Stop,    // the terminal and the printer tty handed back, then stopped; taken again on continue
+    Ignore,     // a write to a closed pipe fails with EPIPE instead
+    Refuse,     // caught and dropped: a write past the file size limit fails with EFBIG
+    Break,      // the break key from outside: taken by the next (or waiting) key wait
+    Stop,       // the terminal (when it is the run's) and the printer tty handed back, then
+                // stopped; taken again on continue
     Continue,   // raw mode and the screen taken again at the next flush; a key wait is woken
     Resize,     // a key wait is woken, so the screen is drawn again at the new size at once
-    Terminate,  // the terminal given back, the printer tty's modes put back, the print
-                // command ended; then the signal's own default action (status 128 + n)
+    Terminate,  // the terminal given back (when it is the run's) and closed, the printer
+                // tty's modes put back, the print command ended; then the signal's own
+                // default action (status 128 + n)
     Crash,      // the same, on a stack of its own
 };
 
@@ -69,8 +71,9 @@ private:
 
 // ---- The terminal
 
-// The run's terminal, given back by every signal ending; -1: none. Forgets
-// modes saved for a terminal held before.
+// The run's terminal, given back by every signal ending; -1: none. The
+// descriptor is the run's own, closed at the end (LetGoOfTerminal, or a
+// signal ending). Forgets modes saved for a terminal held before.
 void HoldTerminal(int fd) noexcept;
 int HeldTerminal() noexcept;
 
@@ -79,16 +82,15 @@ int HeldTerminal() noexcept;
 void SetRestoreBytes(std::string_view bytes) noexcept;
 
 // The modes the held terminal had before the run changed them; kept from the
-// first call until they are put back and forgotten.
+// first call until they are put back and forgotten. (A handler puts them back
+// at once; a stop keeps them for raw mode again after the continue.)
 void SaveTerminalModes(const termios& modes) noexcept;
 bool TerminalModesSaved() noexcept;
-// Async-signal-safe: puts the saved modes back and forgets them.
+// Puts the saved modes back, once the output has drained, and forgets them.
 void RestoreTerminalModes() noexcept;
-// Async-signal-safe: puts the saved modes back but keeps them, for a stop
-// after which raw mode is entered again.
-void ApplySavedTerminalModes() noexcept;
 
-// The end of the run: the modes put back and the terminal no longer held.
+// The end of the run: the modes put back, the terminal's descriptor closed
+// and the terminal no longer held.
 void LetGoOfTerminal() noexcept;
 
 // ---- The break key and a waiting key wait

@@ -13,6 +13,7 @@ import os
 import random
 import re
 import resource
+import select
 import shlex
 import shutil
 import signal
@@ -777,6 +778,89 @@ class EndingsTest(Bounded):
             self.assertEnded(run, 11)
 
 
+def job_control(script):
+    """A command for TmuxRun: the program as a job of a shell with job control (sh -m), as a
+    login shell runs it; `script` is what that shell does, "$0" the program."""
+    return f"sh -c {shlex.quote('set -m; ' + script)} {shlex.quote(os.path.abspath(VORN))}"
+
+
+def program_in(run):
+    """The process id of the program in the pane's session, whatever shell started it."""
+    with open(os.path.join(run.dir, "shell")) as f:
+        session = os.getsid(int(f.read()))
+    vorn = os.path.realpath(VORN)
+
+    def probe():
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if os.readlink(f"/proc/{entry}/exe") == vorn and os.getsid(int(entry)) == session:
+                    return int(entry)
+            except OSError:
+                continue
+        return None
+    return run.until(probe, "the program's process")
+
+
+def stopped(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()[0] == "T"
+
+
+@needs_tmux
+class StopSignalsTest(Bounded):
+    """Every stop from outside gives the shell its terminal back as it was; `fg` takes it again
+    and paints the screen again. A run started in the background waits, stopped, for `fg`."""
+
+    def read(self, run, name):
+        path = os.path.join(run.dir, name)
+        run.until(lambda: os.path.exists(path), f"the shell to write {name}")
+        with open(path) as f:
+            return f.read()
+
+    def test_each_stop_at_a_question(self):
+        # the shell notes the stop and the terminal's modes, then waits for the go to `fg`
+        script = ('"$0"; echo $? >stopped; stty -g >during; '
+                  'while [ ! -e go ]; do sleep 0.05; done; fg >/dev/null')
+        for stop in [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]:
+            with self.subTest(signal=stop.name), TmuxRun(command=job_control(script)) as run:
+                run.shows_line(LOCATION)
+                run.type("Pitt")
+                run.shows_line(LOCATION + "Pitt")
+                os.kill(program_in(run), stop)
+                self.assertEqual(int(self.read(run, "stopped")), 128 + stop, "not stopped")
+                self.assertEqual(self.read(run, "during"), self.read(run, "before"),
+                                 "stty -g differs while stopped")
+                self.assertFalse(run.raw_mode())
+                self.assertEqual(run.modes(), run.fresh_modes(), "terminal modes left changed")
+                with open(run.display("#{pane_tty}"), "w") as pane:
+                    pane.write("\x1b[6;1H[1]+  Stopped\x1b[K\r\n$ fg\r\n")
+                open(os.path.join(run.dir, "go"), "w").close()
+                run.until(run.raw_mode, "raw mode again after fg")
+                run.shows_line(LOCATION + "Pitt")
+                self.assertEqual(run.view().text(7), "", "the shell's lines left on the screen")
+                run.type("sburgh")
+                run.keys("Enter")
+                for prompt, text in zip([LAT_PROMPT, LON_PROMPT, MV_PROMPT, PRINTOUT],
+                                        PITTSBURGH[1:]):
+                    run.answer(prompt, text)
+                self.assertEnded(run, 0)
+                self.assertScreen(run.view(), final_screen(25))
+
+    def test_started_in_the_background(self):
+        script = '"$0" & while [ ! -e go ]; do sleep 0.05; done; stty -g >during; fg >/dev/null'
+        with TmuxRun(command=job_control(script)) as run:
+            pid = program_in(run)
+            run.until(lambda: stopped(pid), "the run in the background to stop")
+            time.sleep(0.3)  # time enough for anything it might draw
+            self.assertEqual(run.screen().texts(), [""] * 25, "drawn from the background")
+            self.assertFalse(run.raw_mode())
+            open(os.path.join(run.dir, "go"), "w").close()
+            self.assertEqual(self.read(run, "during"), self.read(run, "before"))
+            run.dialogue()
+            self.assertEnded(run, 0)
+            self.assertScreen(run.view(), final_screen(25))
+
+
 @needs_tmux
 class HostileTerminalTest(Bounded):
     """Bytes no keyboard sends, and a terminal that changes size, while a question waits."""
@@ -811,6 +895,27 @@ class HostileTerminalTest(Bounded):
             self.assertEnded(run, 0)
             screen = run.screen()
             self.assertTrue(screen.find(" " * 9 + "for the city of   " + city), screen.dump())
+
+    def test_terminal_strings_leave_the_answer_untouched(self):
+        """Replies to other programs' queries, as a multiplexer may pass them on: each string
+        is read to its terminator, a control sequence too long to keep to its final byte."""
+        strings = [b"\x1b]0;title\x07", b"\x1b]11;rgb:0000/0000/0000\x1b\\", b"\x1bPqabc\x1b\\",
+                   b"\x1bP1$r0;1m\x1b\\", b"\x1b_Gi=1;OK\x1b\\", b"\x1b^pm\x1b\\",
+                   b"\x1bXsos\x1b\\", b"\x1b[" + b";".join([b"1"] * 2000) + b"m"]
+        with TmuxRun() as run:
+            run.shows_line(LOCATION)
+            run.type("Pitt")
+            run.shows_line(LOCATION + "Pitt")
+            for junk in strings:
+                run.raw(junk)
+            run.type("sburgh")
+            run.shows_line(LOCATION + "Pittsburgh")
+            self.assertEqual(run.bells(), 0)
+            run.keys("Enter")
+            for prompt, text in zip([LAT_PROMPT, LON_PROMPT, MV_PROMPT, PRINTOUT], PITTSBURGH[1:]):
+                run.answer(prompt, text)
+            self.assertEnded(run, 0)
+            self.assertScreen(run.view(), final_screen(25))
 
     def test_resize_during_questions(self):
         with TmuxRun() as run:
@@ -866,6 +971,42 @@ class HostileInputTest(Bounded):
                     self.assertIn(b"*Break*", r.stdout[-200:])
                 print(f"\n  {name}: exit {r.returncode}, {len(r.stdout)} bytes out, "
                       f"{time.monotonic() - started:.1f} s", file=sys.stderr)
+
+    def test_endless_input_in_bounded_memory(self):
+        """`yes | vorn`: an endless dialogue, each refused latitude answered as it comes, in
+        bounded memory; ended from outside after a few seconds."""
+        vorn = os.path.abspath(VORN)
+        limit = 512 << 20
+
+        def bound():
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        yes = subprocess.Popen(["yes"], stdout=subprocess.PIPE)
+        run = subprocess.Popen([vorn], stdin=yes.stdout, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, env=clean_env(TERM="dumb"),
+                               start_new_session=True,
+                               preexec_fn=None if sanitized(vorn) else bound)
+        yes.stdout.close()
+        answers, peak = 0, 0
+        try:
+            deadline = time.monotonic() + 3
+            while (left := deadline - time.monotonic()) > 0:
+                if not select.select([run.stdout], [], [], left)[0]:
+                    continue
+                chunk = os.read(run.stdout.fileno(), 1 << 16)
+                if not chunk:
+                    break
+                answers += chunk.count(b"Redo from start")
+                with open(f"/proc/{run.pid}/status") as f:
+                    peak = int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1))
+            self.assertIsNone(run.poll(), "the endless dialogue ended")
+        finally:
+            for process in (run, yes):
+                process.kill()
+                process.wait()
+        print(f"\n  yes: {answers} answers in 3 s, peak {peak} kB", file=sys.stderr)
+        self.assertGreater(answers, 1000, "the answers do not come as the lines do")
+        if not sanitized(vorn):  # the address sanitizer holds freed memory in quarantine
+            self.assertLess(peak, 50 << 10, "memory grows with the input")
 
     def test_nul_bytes_never_enter_a_line(self):
         r = run_redirected(b"Pitt\0sburgh\r\0" b"4\x000,30\r79,55\0\r6.5\rn\r")

@@ -3,7 +3,8 @@
 // bytes fed; a pause leaves no state behind; the time within a burst does not
 // matter; bytes each typed alone are each one key; and any sequence of whole
 // key forms (the xterm, tmux, Linux console and rxvt forms, UTF-8 characters)
-// decodes to exactly its keys.
+// decodes to exactly its keys, terminal strings (OSC, DCS, APC, PM, SOS) and
+// overlong control sequences being one key of no meaning each.
 
 #include <cstddef>
 #include <cstdint>
@@ -80,7 +81,8 @@ struct KeyForm {
 
 // Whole key forms as terminals send them. A lone Esc stands alone only with
 // a pause after it; Alt+[ and Alt+O cannot be told from the start of a
-// sequence, so they are left out.
+// sequence, nor the Alt forms of a string's opening (], P, _, ^, X) from a
+// string, so they are left out.
 // clang-format off
 constexpr KeyForm kForms[] = {
     {"\x1b[A", keys::Up}, {"\x1b[B", keys::Down}, {"\x1b[C", keys::Right}, {"\x1b[D", keys::Left},
@@ -108,7 +110,17 @@ constexpr KeyForm kForms[] = {
     // Cut short, by a control code or a character beyond ASCII, or too long.
     {"\x1b[1;5\x03", keys::OtherSpecial, 3}, {"\x1b[\x7f", keys::OtherSpecial, keys::Backspace},
     {"\x1b[2\xc3\xa9", keys::OtherSpecial, 130},
-    {"\x1b[111111111111111111111111111111", keys::OtherSpecial},
+    // Longer than any key: dropped up to the final byte, or cut short.
+    {"\x1b[111111111111111111111111111111~", keys::OtherSpecial},
+    {"\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1m", keys::OtherSpecial},
+    {"\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1\x03", keys::OtherSpecial, 3},
+    // Terminal strings, to their terminator or cut short.
+    {"\x1b]0;title\x07", keys::OtherSpecial}, {"\x1b]0;title\x1b\\", keys::OtherSpecial},
+    {"\x1b]2;\xc3\xa9t\xc3\xa9\x07", keys::OtherSpecial}, {"\x1b]\x07", keys::OtherSpecial},
+    {"\x1bPqabc\x1b\\", keys::OtherSpecial}, {"\x1bP1$r0m\x1b\\", keys::OtherSpecial},
+    {"\x1b_Gi=1\x1b\\", keys::OtherSpecial}, {"\x1b^pm\x1b\\", keys::OtherSpecial},
+    {"\x1bXsos\r\n\x1b\\", keys::OtherSpecial}, {"\x1bP\x1b\\", keys::OtherSpecial},
+    {"\x1b]0;ti\x03", keys::OtherSpecial, 3}, {"\x1b_a\x1b[A", keys::OtherSpecial, keys::Up},
 };
 // clang-format on
 

@@ -87,6 +87,65 @@ TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
     EXPECT_EQ(Decode(std::string("\0", 1)), std::vector<Key>{Ctrl2});
 }
 
+// Replies to other programs' queries, and what multiplexers pass on: each
+// terminal string is read to its terminator and is one key of no meaning, as
+// is a control sequence too long to keep; none of their bytes is typed text.
+TEST(KeyDecoderTest, TerminalStringsAndLongSequencesAreDroppedWhole) {
+    using namespace keys;
+    std::string manyParameters = "\x1b[1";
+    for (int i = 1; i < 2000; ++i) manyParameters += ";1";
+    const std::vector<Case> cases = {
+        // operating-system command, ended by BEL or by ST (ESC \)
+        {"\x1b]0;title\x07", {OtherSpecial}},
+        {"\x1b]0;title\x1b\\", {OtherSpecial}},
+        {"\x1b]2;Montr\xc3\xa9"
+         "al\x07x",
+         {OtherSpecial, 'x'}},  // UTF-8 text
+        {"\x1b]11;rgb:0000/0000/0000\x1b\\x", {OtherSpecial, 'x'}},
+        // device control string, application program command, privacy message, start of string
+        {"\x1bPqabc\x1b\\", {OtherSpecial}},
+        {"\x1bP1$r0;1m\x1b\\ab", {OtherSpecial, 'a', 'b'}},
+        {"\x1b_Gi=1;OK\x1b\\", {OtherSpecial}},
+        {"\x1b^privacy\x1b\\", {OtherSpecial}},
+        {"\x1bXstart of string\x1b\\", {OtherSpecial}},
+        {"\x1b]\x07", {OtherSpecial}},  // empty
+        {"\x1bP\x1b\\", {OtherSpecial}},
+        // a string's text holds BS to CR too; Esc and any other control code cut it short
+        {"\x1b]0;a\r\tb\x07", {OtherSpecial}},
+        {"\x1b]0;ti\x03", {OtherSpecial, CtrlC}},
+        {"\x1b]0;ti\x1b[A", {OtherSpecial, Up}},
+        {"\x1bPqa\x1b\x1b\\", {OtherSpecial, Esc, OtherSpecial}},
+        // left unfinished: dropped when nothing more comes, its stray Esc with it
+        {"\x1b]0;unfinished", {OtherSpecial}},
+        {"\x1b]0;unfinished\x1b", {OtherSpecial}},
+        // the opening alone is the Alt form of its byte, as before
+        {"\x1bP", {AltA + ('P' - 'A')}},
+        {"\x1bX", {AltA + ('X' - 'A')}},
+        {"\x1b]", {OtherSpecial}},
+        {"\x1b_", {OtherSpecial}},
+        {"\x1b^", {OtherSpecial}},
+        // control sequences longer than any key: dropped up to their final byte
+        {manyParameters + "m", {OtherSpecial}},
+        {manyParameters + "mab", {OtherSpecial, 'a', 'b'}},
+        {"\x1b[" + std::string(100, '9') + "~x", {OtherSpecial, 'x'}},
+        {"\x1bO" + std::string(40, '5') + "Dx", {OtherSpecial, 'x'}},
+        {manyParameters + "\x03", {OtherSpecial, CtrlC}},  // cut short by a control code
+        {manyParameters + "\x1b[D", {OtherSpecial, Left}},
+        {manyParameters, {OtherSpecial}},  // unfinished
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decode(c.bytes), c.keys)
+            << "bytes: " << testing::PrintToString(std::string(c.bytes.substr(0, 40)));
+    }
+    // Dropped, not kept: nothing of a long sequence stays pending.
+    KeyDecoder d = MakeKeyDecoder();
+    for (char c : manyParameters) {
+        DecoderFeed(d, static_cast<unsigned char>(c), 0);
+        ASSERT_LE(d.pending.size(), 32u);
+    }
+    EXPECT_FALSE(DecoderHasKey(d));
+}
+
 TEST(KeyDecoderTest, LoneEscIsToldFromASequenceByFiftyMilliseconds) {
     KeyDecoder d = MakeKeyDecoder();
     DecoderFeed(d, 0x1b, 1000);

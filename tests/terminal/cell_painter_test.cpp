@@ -261,5 +261,31 @@ TEST(TerminalAdapterTest, StandardRunByteFigures) {
     }
 }
 
+// A terminal with automatic margins that wraps at once (am without xenl)
+// scrolls when its bottom-right cell is written: that cell is never sent.
+// One that defers the wrap gets it like any other.
+TEST(TerminalAdapterTest, BottomRightCornerOnlyWhereTheWrapWaits) {
+    const struct {
+        const char* term;
+        bool cornerSent;
+    } cases[] = {{"ansi", false},   {"cons25", false}, {"sun", false},
+                 {"pcansi", false}, {"linux", true},   {"xterm-256color", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        TermRun run(c.term, false);
+        ASSERT_TRUE(run.adapter.caps.cup.has_value()) << "no terminfo entry";
+        ASSERT_EQ(run.adapter.caps.am && !run.adapter.caps.xenl, !c.cornerSent);
+        run.SetUp();
+        run.Flush();
+        run.pty.Take();
+        for (int column = 1; column < 80; ++column) CellAt(run.screen, 25, column).ch = 'a';
+        CellAt(run.screen, 25, 80).ch = 'Q';
+        run.Flush();
+        const std::string bytes = run.pty.Take();
+        EXPECT_TRUE(Has(bytes, std::string(79, 'a'))) << "the bottom row not painted";
+        EXPECT_EQ(Has(bytes, "Q"), c.cornerSent) << bytes;
+    }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -73,6 +73,26 @@ TEST(KeyboardTest, RedirectedBytesInAUtf8LocaleAreCharacters) {
     close(keyboard.fd);
 }
 
+// Input that never lets the wait block (`yes | vorn`): the screen is still
+// shown every kKeysBetweenShowings keys, so the answers come as the lines do.
+TEST(KeyboardTest, InputThatNeverPausesStillHasTheScreenShown) {
+    const std::size_t count = 3 * kKeysBetweenShowings + 10;
+    Keyboard keyboard = RedirectedKeyboard(PipeWith(std::string(count, 'y')));
+    std::size_t taken = 0;
+    std::vector<std::size_t> shownAfter;
+    try {
+        for (;;) {
+            WaitKey(keyboard, [&] { shownAfter.push_back(taken); });
+            ++taken;
+        }
+    } catch (const RunEnding&) {
+    }
+    EXPECT_EQ(taken, count);
+    const std::size_t every = kKeysBetweenShowings;
+    EXPECT_EQ(shownAfter, (std::vector<std::size_t>{every, 2 * every, 3 * every}));
+    close(keyboard.fd);
+}
+
 TEST(KeyboardTest, KeyWaitingOnRedirectedInput) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);

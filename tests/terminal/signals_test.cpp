@@ -149,10 +149,10 @@ TEST(SignalsTest, AFrameWrittenWithSignalsHeldIsNeverCut) {
     EXPECT_EQ(terminal.Arrived(), "\x1b[1;1H" + std::string(kRestore));
 }
 
-// A stop hands back the terminal's modes and the printer tty's; the continue
-// gives the printer its run modes again at once (the terminal gets raw mode
-// at the next flush of the session).
-TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
+// In a child process group of its own, held as a run holds them: the terminal
+// and the printer tty, a print command running. Stopped by `stop`, then
+// continued.
+void StopAndContinue(int stop) {
     Pty terminal, printer;
     const termios terminalBefore = terminal.Modes();
     const termios printerBefore = printer.Modes();
@@ -175,7 +175,7 @@ TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
         // The next stop is handled the same way: the handler is back, with the
         // ending signals held while it runs.
         struct sigaction again {};
-        Check(sigaction(SIGTSTP, nullptr, &again) == 0 && again.sa_handler != SIG_DFL &&
+        Check(sigaction(stop, nullptr, &again) == 0 && again.sa_handler != SIG_DFL &&
                   (again.sa_flags & SA_RESTART) && sigismember(&again.sa_mask, SIGTERM) == 1 &&
                   sigismember(&again.sa_mask, SIGRTMIN) == 1,
               100);
@@ -185,10 +185,10 @@ TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
     setpgid(child, child);
     close(alive[1]);
     AwaitReady(ready[0]);
-    kill(child, SIGTSTP);
+    kill(child, stop);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-    ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << "wait status " << status;
+    ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == stop) << "wait status " << status;
     EXPECT_NE(terminal.Arrived().find(kRestore), std::string::npos);
     EXPECT_TRUE(SameModes(terminal.Modes(), terminalBefore))
         << "terminal modes kept raw while stopped";
@@ -200,6 +200,69 @@ TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     EXPECT_TRUE(ClosedSoon(alive[0])) << "the print command is still running";
     for (int fd : {ready[0], ready[1], go[0], go[1], alive[0]}) close(fd);
+}
+
+// A stop hands back the terminal's modes and the printer tty's; the continue
+// gives the printer its run modes again at once (the terminal gets raw mode
+// at the next flush of the session).
+TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        SCOPED_TRACE(strsignal(stop));
+        StopAndContinue(stop);
+    }
+}
+
+// A terminal whose output is stopped (or whose reader no longer reads) takes
+// none of the restore bytes: an ending, and a stop, go on without them.
+TEST(SignalsTest, AnEndingOrAStopDoesNotWaitForATerminalThatTakesNoOutput) {
+    for (const int signo : {SIGTERM, SIGTSTP}) {
+        SCOPED_TRACE(strsignal(signo));
+        Pty terminal;
+        const termios before = terminal.Modes();
+        int ready[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            setpgid(0, 0);
+            InstallSignalHandlers();
+            HoldTerminal(terminal.slave);
+            Check(EnterRawMode(), 90);
+            SetRestoreBytes(kRestore);
+            Check(tcflow(terminal.slave, TCOOFF) == 0, 91);
+            SignalReady(ready[1]);
+            for (;;) pause();
+        }
+        setpgid(child, child);
+        AwaitReady(ready[0]);
+        kill(child, signo);
+        int status = 0;
+        for (int i = 0; i < 500 && waitpid(child, &status, WNOHANG | WUNTRACED) == 0; ++i) {
+            usleep(10000);
+        }
+        const bool ended = signo == SIGTERM ? WIFSIGNALED(status) && WTERMSIG(status) == signo
+                                            : WIFSTOPPED(status) && WSTOPSIG(status) == signo;
+        EXPECT_TRUE(ended) << "held by the terminal; wait status " << status;
+        EXPECT_TRUE(SameModes(terminal.Modes(), before)) << "terminal modes left changed";
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        for (int fd : ready) close(fd);
+    }
+}
+
+// The end of the run: the modes back, and the run's own descriptor of the
+// terminal closed.
+TEST(SignalsTest, LettingGoPutsTheModesBackAndClosesTheDescriptor) {
+    Pty terminal;
+    const termios before = terminal.Modes();
+    const int held = dup(terminal.slave);
+    ASSERT_GE(held, 0);
+    HoldTerminal(held);
+    ASSERT_TRUE(EnterRawMode());
+    EXPECT_FALSE(SameModes(terminal.Modes(), before));
+    LetGoOfTerminal();
+    EXPECT_TRUE(SameModes(terminal.Modes(), before));
+    EXPECT_EQ(HeldTerminal(), -1);
+    EXPECT_EQ(fcntl(held, F_GETFD), -1) << "the terminal's descriptor left open";
 }
 
 // SIGXFSZ never ends the run: a write past the file size limit fails with
