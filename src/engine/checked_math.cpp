@@ -16,18 +16,14 @@ constexpr double kFloatOverflowBound = 0x1.ffffffp127;
 constexpr double kAngleLimit = 2147483648.0;  // 2^31
 
 double Finite(double result) {
-    if (!std::isfinite(result)) {
-        FailRun(FailureCode::Overflow);
-    }
+    if (!std::isfinite(result)) FailRun(FailureCode::Overflow);
     return result;
 }
 
 void CheckAngle(double radians) {
     // A not-a-number argument cannot arise from the checked operations; it is
     // refused here all the same rather than passed on.
-    if (!(std::fabs(radians) <= kAngleLimit)) {
-        FailRun(FailureCode::IllegalFunctionCall);
-    }
+    if (!(std::fabs(radians) <= kAngleLimit)) FailRun(FailureCode::IllegalFunctionCall);
 }
 
 }  // namespace
@@ -35,9 +31,7 @@ void CheckAngle(double radians) {
 float StoreFloat(double value) {
     // Tested before converting: converting an out-of-range double is
     // undefined, and a NaN is no storable value either.
-    if (!(std::fabs(value) < kFloatOverflowBound)) {
-        FailRun(FailureCode::Overflow);
-    }
+    if (!(std::fabs(value) < kFloatOverflowBound)) FailRun(FailureCode::Overflow);
     return static_cast<float>(value);
 }
 
@@ -56,9 +50,7 @@ double CheckedAdd(double a, double b) { return Finite(a + b); }
 double CheckedSubtract(double a, double b) { return Finite(a - b); }
 
 double CheckedSqrt(double value) {
-    if (value < 0.0) {
-        FailRun(FailureCode::IllegalFunctionCall);
-    }
+    if (value < 0.0) FailRun(FailureCode::IllegalFunctionCall);
     return Finite(std::sqrt(value));
 }
 

@@ -6,17 +6,16 @@
 
 namespace vorn {
 
-// Earth as a sphere of its mean radius, the satellite on the geostationary
-// orbit over the equator at its slot.
-inline constexpr double kEarthRadiusKm = 6371.0;
-inline constexpr double kGeostationaryRadiusKm = 42164.0;
-
-// The skew in degrees, in (-90, 90]: the angle between the satellite's
-// equatorial (horizontal) polarisation, as it arrives at the site, and the
-// site's horizontal, both in the plane facing the line of sight. Positive
-// means the LNB is turned clockwise as seen from behind the dish looking at
-// the satellite: a satellite west of a site in the northern hemisphere has a
-// positive skew. Only the latitude and longitude of the site count.
+// The skew in degrees, in -90 to 90: atan(sin dW / tan latitude), dW being
+// the satellite's longitude west minus the site's. This is the angle of the
+// polarisation as an operator states it (in the co-polar frame of an antenna
+// aimed at the Earth's centre), seen from the site. Positive means the LNB is
+// turned clockwise as seen from behind the dish looking at the satellite: a
+// satellite west of a site in the northern hemisphere has a positive skew,
+// and the sign turns over south of the equator. On the equator, where the
+// ratio has no finite value, the skew is 90 (a quarter turn either way is the
+// same position), or 0 under the slot. Only the latitude and longitude of the
+// site count; never a negative zero.
 float LnbSkew(const Site& site, float satelliteLongitude);
 
 }  // namespace vorn

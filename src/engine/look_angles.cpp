@@ -60,16 +60,23 @@ LookAngles ComputeLookAngles(const Site& site, float satelliteLongitude) {
     // 6. Elevation: the nadir angle is subtracted first.
     const float elevation = AtStatement(
         Elevation, [&] { return StoreFloat(CheckedSubtract(CheckedSubtract(kRightAngle, n), b)); });
-    // 7. Azimuth term. West-positive longitudes: a satellite west of the site
-    //    (S > LON) must come out west of south, so no leading minus here.
+    // 7. Azimuth term, the bearing up to a half turn. West-positive longitudes: a
+    //    satellite west of a northern site (S > LON) comes out west of south, so no
+    //    leading minus here.
     float a = AtStatement(AzimuthTerm, [&] {
         return StoreFloat(CheckedAtan(CheckedDivide(CheckedTan(ToRadians(CheckedSubtract(s, lon))),
                                                     CheckedSin(ToRadians(lat)))));
     });
-    // 8. Into degrees and turned to face south.
-    a = AtStatement(AzimuthFromSouth,
-                    [&] { return StoreFloat(CheckedAdd(ToDegrees(a), kHalfTurn)); });
-    // 9. Magnetic variation, added unchanged and not reduced into 0 to 360.
+    // 8. Into degrees, on the half of the compass that holds the sub-satellite point:
+    //    south of the site's east-west line when the cosine X of step 1 and the sine
+    //    of the latitude, the divisor of step 7, have the same sign (a half turn from
+    //    north), otherwise north of it (no turn, or a full one for a term west of north).
+    a = AtStatement(AzimuthDegrees, [&] {
+        const bool south = (x < 0) == (CheckedSin(ToRadians(lat)) < 0);
+        const double turn = south ? kHalfTurn : (a < 0 ? 2 * kHalfTurn : 0.0);
+        return StoreFloat(CheckedAdd(ToDegrees(a), turn));
+    });
+    // 9. Magnetic variation, added unchanged: the sum is not reduced into 0 to 360.
     const float azimuth =
         AtStatement(Azimuth, [&] { return StoreFloat(CheckedAdd(a, site.magneticVariation)); });
 

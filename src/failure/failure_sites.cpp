@@ -32,7 +32,7 @@ constexpr std::array kSites{
     Entry{FailureSite::CentralDegrees, {0x2FAF, 0x002F}},
     Entry{FailureSite::Elevation, {0x2FAF, 0x0031}},
     Entry{FailureSite::AzimuthTerm, {0x2FAF, 0x0034}},
-    Entry{FailureSite::AzimuthFromSouth, {0x2FAF, 0x0036}},
+    Entry{FailureSite::AzimuthDegrees, {0x2FAF, 0x0036}},
     Entry{FailureSite::Azimuth, {0x2FAF, 0x0038}},
     Entry{FailureSite::TitleLine, {0x6627, 0x004D}},
     Entry{FailureSite::TitleRegion, {0x6627, 0x004E}},

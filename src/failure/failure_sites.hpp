@@ -37,7 +37,7 @@ enum class FailureSite : std::uint8_t {
     CentralDegrees,
     Elevation,
     AzimuthTerm,
-    AzimuthFromSouth,
+    AzimuthDegrees,
     Azimuth,
     // The title banner.
     TitleLine,

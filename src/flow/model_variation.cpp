@@ -35,11 +35,13 @@ std::variant<CalendarDate, SiteOptionError> ModelDate(const TableOptions& option
         return SiteOptionError{"today, " + IsoDate(today) + ", is outside the magnetic model: " +
                                Span() + " (give --date, or the variation in degrees)"};
     }
-    const std::string wrong = "invalid argument '" + *options.date + "' for '--date': ";
+    const auto wrong = [&options](std::string_view why) {
+        return SiteOptionError{InvalidArgument("--date", *options.date, why)};
+    };
     const std::optional<CalendarDate> date = ReadIsoDate(*options.date);
-    if (!date) return SiteOptionError{wrong + "a date YYYY-MM-DD wanted"};
-    if (!IsCalendarDate(*date)) return SiteOptionError{wrong + "no such day"};
-    if (!InMagneticModelSpan(*date)) return SiteOptionError{wrong + Span()};
+    if (!date) return wrong("a date YYYY-MM-DD wanted");
+    if (!IsCalendarDate(*date)) return wrong("no such day");
+    if (!InMagneticModelSpan(*date)) return wrong(Span());
     return *date;
 }
 
@@ -54,7 +56,7 @@ bool AsksForMagneticModel(const TableOptions& options) {
     return lower == "wmm";
 }
 
-std::variant<TableSite, SiteOptionError> ReadTableSite(const TableOptions& options,
+std::variant<TableSite, SiteOptionError> ReadTableSite(const TableOptions& options, bool utf8,
                                                        CalendarDate today) {
     const bool model = AsksForMagneticModel(options);
     if (options.date && !model) {
@@ -63,16 +65,11 @@ std::variant<TableSite, SiteOptionError> ReadTableSite(const TableOptions& optio
     // The site is read as ever; the model's variation replaces a 0 after.
     TableOptions numbers = options;
     if (model) numbers.variation = "0";
-    auto read = ReadSiteOptions(numbers);
+    auto read = ReadSiteOptions(numbers, utf8);
     if (auto* error = std::get_if<SiteOptionError>(&read)) return std::move(*error);
     TableSite table{std::get<Site>(std::move(read)), std::nullopt};
     if (!model) return table;
 
-    if (!(std::fabs(table.site.latitude) <= 90.0f)) {
-        return SiteOptionError{"invalid argument '" + *options.latitude +
-                               "' for '--latitude': the magnetic model needs a latitude from "
-                               "-90 to 90"};
-    }
     const auto date = ModelDate(options, today);
     if (const auto* error = std::get_if<SiteOptionError>(&date)) return *error;
     ModelVariation variation{std::get<CalendarDate>(date), {}};

@@ -31,12 +31,12 @@ struct TableSite {
 // Whether the variation option asks for the model ("wmm", in any case).
 bool AsksForMagneticModel(const TableOptions& options);
 
-// Reads the site as ReadSiteOptions does; with --variation wmm the variation
-// is -D of the model at the site for --date, or for `today` when no date is
-// given. Refuses a date that is not YYYY-MM-DD, not a day of the calendar or
-// outside the model's span, --date without --variation wmm, and a latitude
-// beyond 90 degrees either way for the model.
-std::variant<TableSite, SiteOptionError> ReadTableSite(const TableOptions& options,
+// Reads the site as ReadSiteOptions does (`utf8` as there); with --variation
+// wmm the variation is -D of the model at the site for --date, or for `today`
+// when no date is given. Refuses a date that is not YYYY-MM-DD, not a day of
+// the calendar or outside the model's span, and --date without --variation
+// wmm.
+std::variant<TableSite, SiteOptionError> ReadTableSite(const TableOptions& options, bool utf8,
                                                        CalendarDate today);
 
 // Today's date in UTC, from the system clock.

@@ -6,19 +6,9 @@
 #include "engine/look_angles.hpp"
 #include "flow/ask_site.hpp"
 #include "report/report_blocks.hpp"
+#include "run/endings.hpp"
 
 namespace vorn {
-
-// The printed table is computed anew rather than reusing the screen's rows.
-// The dialogue's "Y" and the command line's --print both print through here.
-void PrintReport(PrinterChannel& printer, const Site& site, std::span<const CatalogueEntry> slots) {
-    PrintPrinterHeading(printer, site);
-    for (const CatalogueEntry& entry : slots) {
-        const LookAngles angles = ComputeLookAngles(site, entry.orbitLongitude);
-        PrintPrinterRow(printer, entry, angles);
-    }
-    PrintPrinterNotes(printer);
-}
 
 void RunProgram(Session& session) {
     TextScreen& screen = session.screen;

@@ -1,7 +1,4 @@
 #pragma once
-#include <span>
-
-#include "engine/catalogue.hpp"
 #include "engine/site.hpp"
 #include "process/settings.hpp"
 #include "report/printer_channel.hpp"
@@ -19,11 +16,5 @@ void RunProgram(Session& session);
 // streams, the terminal and the printer as the settings name them; gives the
 // exit status.
 int RunDialogue(const Settings& settings, PrinterCharset charset);
-
-// The printed report for the site: heading, a row for each slot computed
-// anew (the 21 of the catalogue unless the command line gives others), the
-// notes and the form feed.
-void PrintReport(PrinterChannel& printer, const Site& site,
-                 std::span<const CatalogueEntry> slots = Catalogue());
 
 }  // namespace vorn

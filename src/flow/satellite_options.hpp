@@ -11,13 +11,13 @@
 
 namespace vorn {
 
-// Each value is a name, "=", and the orbit longitude: a decimal number of
-// degrees west (a minus sign for east), or its magnitude followed by W or E
-// (either case; "Galaxy 19=97W", "Astra 1=19.2E"), at most 360 degrees either
-// way. The longitude is the float nearest to the decimal, as the catalogue's
-// slots are. The name is what stands before the last "=", 1 to 255 bytes
-// without control characters. No values give the built-in catalogue.
+// Each value is a name, "=", and the orbit longitude in plain decimal degrees
+// west, read as an angle option is (ReadOptionAngle): a sign, or W or E after
+// it in either case ("Galaxy 19=97W", "Astra 1KR=19.2E"), at most 360 degrees
+// either way, degrees alone. The name is what stands before the last "=", not
+// empty, taken as --site's name is (`utf8` as there). No values give the
+// built-in catalogue.
 std::variant<std::vector<CatalogueEntry>, SiteOptionError> ReadSatelliteOptions(
-    const std::vector<std::string>& values);
+    const std::vector<std::string>& values, bool utf8);
 
 }  // namespace vorn

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/site_angles.hpp"
-#include "model/item_parser.hpp"
+#include "flow/option_angle.hpp"
+#include "model/utf8_keys.hpp"
 
 namespace vorn {
 namespace {
@@ -12,54 +12,86 @@ namespace {
 // The longest answer the line editor takes.
 constexpr std::size_t kLongestName = 255;
 
-struct Numbers {
-    std::vector<float> values;
-    std::optional<SiteOptionError> error;
-};
+bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
-Numbers ReadNumbers(std::string_view option, std::string_view value, std::size_t count,
-                    std::string_view wanted) {
-    const std::vector<InputItemKind> items(count, InputItemKind::Number);
-    const ParsedLine parsed = ParseInputLine(value, items);
-    Numbers numbers;
-    if (!parsed.accepted) {
-        std::string text =
-            "invalid argument '" + std::string(value) + "' for '" + std::string(option) + "': ";
-        text += parsed.message.empty() ? std::string(wanted) : parsed.message;
-        numbers.error = SiteOptionError{std::move(text)};
-        return numbers;
+std::optional<SiteOptionError> NameFault(std::string_view name, bool utf8) {
+    const std::optional<NameProblem> problem = NameProblemOf(name, utf8);
+    if (!problem) return std::nullopt;
+    switch (*problem) {
+        case NameProblem::NotUtf8:
+            return SiteOptionError{InvalidArgument("--site", name, "not UTF-8 text")};
+        case NameProblem::ControlCharacter:
+            return SiteOptionError{InvalidArgument("--site", name, "a control character")};
+        case NameProblem::TooLong: break;
     }
-    for (const InputValue& item : parsed.values) numbers.values.push_back(item.number);
-    return numbers;
+    return SiteOptionError{"invalid argument for '--site': longer than 255 characters"};
 }
 
 }  // namespace
 
-std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options) {
+std::optional<NameProblem> NameProblemOf(std::string_view name, bool utf8) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < name.size(); ++characters) {
+        char32_t code = static_cast<unsigned char>(name[at]);
+        const std::size_t length = utf8 ? Utf8CharacterAt(name.substr(at), code) : 1;
+        if (length == 0) return NameProblem::NotUtf8;
+        if (utf8 ? IsControl(code) : code < 0x20 || code == 0x7F) {
+            return NameProblem::ControlCharacter;
+        }
+        at += length;
+    }
+    if (characters > kLongestName) return NameProblem::TooLong;
+    return std::nullopt;
+}
+
+std::variant<float, SiteOptionError> ReadAngleOption(std::string_view option,
+                                                     std::string_view value,
+                                                     const AngleRules& rules) {
+    auto angle = ReadOptionAngle(value, rules);
+    if (const auto* why = std::get_if<std::string>(&angle)) {
+        return SiteOptionError{InvalidArgument(option, value, *why)};
+    }
+    return std::get<float>(angle);
+}
+
+std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options, bool utf8) {
     if (!options.site || !options.latitude || !options.longitude || !options.variation) {
         return SiteOptionError{"the site needs --site, --latitude, --longitude and --variation"};
     }
-    if (options.site->size() > kLongestName) {
-        return SiteOptionError{"invalid argument for '--site': longer than 255 characters"};
-    }
-    constexpr std::string_view kTwo = "degrees and minutes wanted (D,M)";
-    const Numbers latitude = ReadNumbers("--latitude", *options.latitude, 2, kTwo);
-    if (latitude.error) return *latitude.error;
-    const Numbers longitude = ReadNumbers("--longitude", *options.longitude, 2, kTwo);
-    if (longitude.error) return *longitude.error;
-    const Numbers variation =
-        ReadNumbers("--variation", *options.variation, 1, "one number wanted");
-    if (variation.error) return *variation.error;
+    if (auto fault = NameFault(*options.site, utf8)) return *fault;
+    const auto latitude = ReadAngleOption("--latitude", *options.latitude, kLatitudeRules);
+    if (const auto* error = std::get_if<SiteOptionError>(&latitude)) return *error;
+    const auto longitude = ReadAngleOption("--longitude", *options.longitude, kLongitudeRules);
+    if (const auto* error = std::get_if<SiteOptionError>(&longitude)) return *error;
+    const auto variation = ReadAngleOption("--variation", *options.variation, kVariationRules);
+    if (const auto* error = std::get_if<SiteOptionError>(&variation)) return *error;
 
     Site site;
     site.city = *options.site;
-    // In the dialogue's order: the longitude first.
-    site.longitude = CombineDegreesMinutes(longitude.values[0], longitude.values[1],
-                                           FailureSite::LongitudeOptionSum);
-    site.latitude = CombineDegreesMinutes(latitude.values[0], latitude.values[1],
-                                          FailureSite::LatitudeOptionSum);
-    site.magneticVariation = variation.values[0];
+    site.latitude = std::get<float>(latitude);
+    site.longitude = std::get<float>(longitude);
+    site.magneticVariation = std::get<float>(variation);
     return site;
+}
+
+Site SiteInConsoleCharacters(const Site& site, bool utf8) {
+    Site converted = site;
+    converted.city = NameInConsoleCharacters(site.city, utf8);
+    return converted;
+}
+
+std::string NameInConsoleCharacters(const std::string& name, bool utf8) {
+    InputDecoder decoder;
+    decoder.utf8 = utf8;
+    if (!decoder.utf8) return name;
+    std::vector<Key> keys;
+    DecodeInput(decoder, name, keys);
+    EndInput(decoder, keys);
+    std::string converted;
+    for (const Key key : keys) {
+        if (key >= 0 && key <= 255) converted.push_back(static_cast<char>(key));
+    }
+    return converted;
 }
 
 }  // namespace vorn

@@ -42,7 +42,7 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows) {
 }
 
 std::string TwoDecimals(float value) {
-    if (value == 0.0f) value = 0.0f;  // a negative zero is written as 0.00, as on the screen
+    if (value == 0.0f) value = 0.0f;  // a negative zero is written as 0.00
     // Only a value with exactly three decimals, the last a 5, lies on a half;
     // a float times 1000 is exact in a double, which shows those. Every other
     // value to_chars already rounds correctly from its exact binary value.
@@ -66,7 +66,9 @@ std::string TwoDecimals(float value) {
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                    std::chars_format::fixed, 2)
                          .ptr;
-    return std::string(buffer.data(), end);
+    std::string text(buffer.data(), end);
+    if (text == "-0.00") text.erase(0, 1);  // a value that rounds to zero has no sign
+    return text;
 }
 
 std::string CsvField(std::string_view text) {
@@ -80,8 +82,12 @@ std::string CsvField(std::string_view text) {
     return field;
 }
 
-std::string CsvTable(std::span<const TableRow> rows) {
-    std::string text = "name,orbit_longitude,elevation,azimuth,skew\n";
+std::string CsvTable(const Site& site, std::span<const TableRow> rows) {
+    std::string text =
+        "name,orbit_longitude,elevation,azimuth,skew,site,latitude,longitude,magnetic_variation\n";
+    const std::string siteColumns = CsvField(site.city) + ',' + TwoDecimals(site.latitude) + ',' +
+                                    TwoDecimals(site.longitude) + ',' +
+                                    TwoDecimals(site.magneticVariation);
     for (const TableRow& row : rows) {
         text += CsvField(row.entry.name);
         for (const float value :
@@ -89,6 +95,8 @@ std::string CsvTable(std::span<const TableRow> rows) {
             text += ',';
             text += TwoDecimals(value);
         }
+        text += ',';
+        text += siteColumns;
         text += '\n';
     }
     return text;

@@ -30,8 +30,10 @@ std::vector<TableRow> ComputeTable(const Site& site,
 std::string TextTable(const Site& site, std::span<const TableRow> rows);
 
 // A header line, then one line per satellite: name, orbit_longitude,
-// elevation, azimuth, skew. LF line ends.
-std::string CsvTable(std::span<const TableRow> rows);
+// elevation, azimuth, skew, and the site it was seen from (site, latitude,
+// longitude, magnetic_variation), so that the tables of several sites can be
+// joined. LF line ends.
+std::string CsvTable(const Site& site, std::span<const TableRow> rows);
 
 // One object: "site" (name, latitude, longitude, magnetic_variation, and
 // magnetic_model and magnetic_model_date when the model gave the variation)
@@ -40,7 +42,8 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
                       const std::optional<ModelVariation>& model = std::nullopt);
 
 // A value with two decimals, rounded as the screen's fields round it (halves
-// away from zero), with no field width and no overflow mark: 0.125 gives 0.13.
+// away from zero), with no field width and no overflow mark: 0.125 gives
+// 0.13. A value that rounds to zero is 0.00, never -0.00.
 std::string TwoDecimals(float value);
 
 // A CSV field: as it stands, or in double quotes, with each double quote

@@ -11,7 +11,9 @@
 #include "flow/table_formats.hpp"
 #include "process/standard_streams.hpp"
 #include "report/printer_channel.hpp"
+#include "report/report_blocks.hpp"
 #include "run/failure_report.hpp"
+#include "terminal/signals.hpp"
 
 namespace vorn {
 namespace {
@@ -24,7 +26,7 @@ int ReportFailure(const RunEnding& ending) {
 std::string Formatted(TableFormat format, const TableSite& site,
                       const std::vector<TableRow>& rows) {
     switch (format) {
-        case TableFormat::Csv: return CsvTable(rows);
+        case TableFormat::Csv: return CsvTable(site.site, rows);
         case TableFormat::Json: return JsonTable(site.site, rows, site.model);
         case TableFormat::Text: break;
     }
@@ -54,17 +56,25 @@ int Print(const Site& site, std::vector<CatalogueEntry> slots, const Settings& s
 
 }  // namespace
 
+void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
+
+void PreparePrinter(PrinterChannel& printer, PrinterCharset charset) {
+    printer.UseCharset(charset);
+    InstallSignalHandlers(RunKind::Table);
+    printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
+}
+
 int RunTable(const TableOptions& options, const Settings& settings, PrinterCharset charset) {
     IgnoreWriteSignals();
     std::string table;
     TableSite site;
     std::vector<CatalogueEntry> slots;
     try {
-        auto read = ReadTableSite(options, TodayUtc());
+        auto read = ReadTableSite(options, settings.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
-        auto readSlots = ReadSatelliteOptions(options.satellites);
+        auto readSlots = ReadSatelliteOptions(options.satellites, settings.utf8);
         if (const auto* error = std::get_if<SiteOptionError>(&readSlots)) {
             return ReportUsageError(error->text);
         }

@@ -42,12 +42,13 @@ bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 int DigitValue(char c, int base) {
     int value = -1;
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         value = c - '0';
-    else if (c >= 'A' && c <= 'F')
+    } else if (c >= 'A' && c <= 'F') {
         value = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f')
+    } else if (c >= 'a' && c <= 'f') {
         value = c - 'a' + 10;
+    }
     return value >= 0 && value < base ? value : -1;
 }
 
@@ -223,9 +224,7 @@ NumberResult ReadAmpersand(Scanner& s) {
     std::int64_t value = magnitude <= 0xFFFF && mark != '&' ? static_cast<std::int16_t>(magnitude)
                                                             : static_cast<std::int32_t>(magnitude);
     if (negative) value = -value;
-    if ((mark == '%' || mark == '&') && !FitsMark(value, mark)) {
-        return {Outcome::TypeMismatch, 0};
-    }
+    if ((mark == '%' || mark == '&') && !FitsMark(value, mark)) return {Outcome::TypeMismatch, 0};
     return {Outcome::Ok, Unsigned(static_cast<float>(static_cast<double>(value)))};
 }
 

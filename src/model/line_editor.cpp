@@ -146,6 +146,165 @@ int WordRight(const EditorState& s) {
     return i;
 }
 
+// The verbs of the key table. Each acts on the line once the characters typed
+// before its key have gone in.
+EditorResult Accept(EditorState&, TextScreen&) { return EditorResult::Enter; }
+
+EditorResult BreakLine(EditorState& s, TextScreen& screen) {
+    MoveCursor(s, screen, Length(s));
+    return EditorResult::Break;
+}
+
+// At the start of the line Backspace takes the character under the cursor.
+EditorResult EraseBefore(EditorState& s, TextScreen& screen) {
+    if (Length(s) == 0) return EditorResult::Continue;
+    const int at = std::max(s.cursor - 1, 0);
+    Erase(s, screen, at, 1, at);
+    return EditorResult::Continue;
+}
+
+EditorResult EraseUnder(EditorState& s, TextScreen& screen) {
+    if (s.cursor < Length(s)) Erase(s, screen, s.cursor, 1, s.cursor);
+    return EditorResult::Continue;
+}
+
+EditorResult EraseLine(EditorState& s, TextScreen& screen) {
+    if (Length(s) > 0) Erase(s, screen, 0, Length(s), 0);
+    return EditorResult::Continue;
+}
+
+EditorResult EraseToEnd(EditorState& s, TextScreen& screen) {
+    if (s.cursor < Length(s)) Erase(s, screen, s.cursor, Length(s) - s.cursor, s.cursor);
+    return EditorResult::Continue;
+}
+
+EditorResult CharacterLeft(EditorState& s, TextScreen& screen) {
+    if (s.cursor > 0) MoveCursor(s, screen, s.cursor - 1);
+    return EditorResult::Continue;
+}
+
+// At the end of the line Right enters a blank.
+EditorResult CharacterRight(EditorState& s, TextScreen& screen) {
+    if (s.cursor < Length(s)) {
+        MoveCursor(s, screen, s.cursor + 1);
+    } else {
+        EnterCharacters(s, screen, " ");
+    }
+    return EditorResult::Continue;
+}
+
+EditorResult LineStart(EditorState& s, TextScreen& screen) {
+    MoveCursor(s, screen, 0);
+    return EditorResult::Continue;
+}
+
+EditorResult LineEnd(EditorState& s, TextScreen& screen) {
+    MoveCursor(s, screen, Length(s));
+    return EditorResult::Continue;
+}
+
+EditorResult PreviousWord(EditorState& s, TextScreen& screen) {
+    MoveCursor(s, screen, WordLeft(s));
+    return EditorResult::Continue;
+}
+
+EditorResult NextWord(EditorState& s, TextScreen& screen) {
+    MoveCursor(s, screen, WordRight(s));
+    return EditorResult::Continue;
+}
+
+// Blanks up to the next multiple of 8.
+EditorResult TabStop(EditorState& s, TextScreen& screen) {
+    EnterCharacters(s, screen, std::string(static_cast<std::size_t>(8 - s.cursor % 8), ' '));
+    return EditorResult::Continue;
+}
+
+EditorResult SwitchInsertMode(EditorState& s, TextScreen&) {
+    s.insertMode = !s.insertMode;
+    return EditorResult::Continue;
+}
+
+EditorResult SwitchKeyLine(EditorState&, TextScreen& screen) {
+    ToggleKeyLine(screen);
+    return EditorResult::Continue;
+}
+
+EditorResult Refuse(EditorState&, TextScreen& screen) {
+    Beep(screen);
+    return EditorResult::Continue;
+}
+
+EditorResult Nothing(EditorState&, TextScreen&) { return EditorResult::Continue; }
+
+struct Verb {
+    EditorResult (*act)(EditorState&, TextScreen&);
+    bool leavesInsertModeOff;  // insert mode is off before the verb acts
+};
+
+constexpr Verb kAccept{Accept, false};
+constexpr Verb kBreak{BreakLine, false};
+constexpr Verb kEraseBefore{EraseBefore, false};
+constexpr Verb kEraseUnder{EraseUnder, false};
+constexpr Verb kEraseLine{EraseLine, true};
+constexpr Verb kEraseToEnd{EraseToEnd, true};
+constexpr Verb kLeft{CharacterLeft, true};
+constexpr Verb kRight{CharacterRight, true};
+constexpr Verb kHome{LineStart, true};
+constexpr Verb kEnd{LineEnd, true};
+constexpr Verb kWordLeft{PreviousWord, true};
+constexpr Verb kWordRight{NextWord, true};
+constexpr Verb kTab{TabStop, false};
+constexpr Verb kInsertMode{SwitchInsertMode, false};
+constexpr Verb kKeyLine{SwitchKeyLine, false};
+constexpr Verb kInsertModeOff{Nothing, true};
+constexpr Verb kRefuse{Refuse, false};
+constexpr Verb kIgnore{Nothing, false};
+
+struct KeyBinding {
+    Key key;
+    const Verb* verb;
+};
+
+// The key table, apart from the characters that go into the line and the
+// refused keys (IsEnteredCharacter, IsRefusedKey).
+constexpr KeyBinding kKeyTable[] = {
+    {keys::Enter, &kAccept},
+    {keys::CtrlC, &kBreak},
+    {keys::CtrlBreak, &kBreak},
+    {keys::Backspace, &kEraseBefore},
+    {keys::Del, &kEraseUnder},
+    {keys::Esc, &kEraseLine},
+    {keys::CtrlU, &kEraseLine},
+    {keys::CtrlEnd, &kEraseToEnd},
+    {keys::CtrlE, &kEraseToEnd},
+    {keys::Left, &kLeft},
+    {keys::CtrlRightBracket, &kLeft},
+    {keys::Right, &kRight},
+    {keys::CtrlBackslash, &kRight},
+    {keys::Home, &kHome},
+    {keys::CtrlK, &kHome},
+    {keys::End, &kEnd},
+    {keys::CtrlN, &kEnd},
+    {keys::CtrlLeft, &kWordLeft},
+    {keys::CtrlB, &kWordLeft},
+    {keys::CtrlRight, &kWordRight},
+    {keys::CtrlF, &kWordRight},
+    {keys::Tab, &kTab},
+    {keys::Ins, &kInsertMode},
+    {keys::CtrlR, &kInsertMode},
+    {keys::CtrlT, &kKeyLine},
+    {keys::CtrlJ, &kInsertModeOff},
+    {keys::CtrlEnter, &kInsertModeOff},
+};
+
+// F1-F12, SuperscriptTwo and every other special key do nothing.
+const Verb& VerbOf(Key key) {
+    for (const KeyBinding& binding : kKeyTable) {
+        if (binding.key == key) return *binding.verb;
+    }
+    return IsRefusedKey(key) ? kRefuse : kIgnore;
+}
+
 }  // namespace
 
 void StartEditor(EditorState& s, TextScreen& screen) {
@@ -161,81 +320,9 @@ EditorResult EditorStep(EditorState& s, TextScreen& screen, Key key, bool keyWai
         return EditorResult::Continue;
     }
     EnterGroup(s, screen);  // what was typed before this key goes in first
-
-    const int length = Length(s);
-    switch (key) {
-        case keys::Enter: return EditorResult::Enter;
-        case keys::CtrlC:
-        case keys::CtrlBreak: MoveCursor(s, screen, length); return EditorResult::Break;
-        case keys::Backspace:
-            if (length == 0) break;
-            if (s.cursor == 0) {
-                Erase(s, screen, 0, 1, 0);
-            } else {
-                Erase(s, screen, s.cursor - 1, 1, s.cursor - 1);
-            }
-            break;
-        case keys::Del:
-            if (s.cursor < length) Erase(s, screen, s.cursor, 1, s.cursor);
-            break;
-        case keys::Esc:
-        case keys::CtrlU:
-            s.insertMode = false;
-            if (length > 0) Erase(s, screen, 0, length, 0);
-            break;
-        case keys::CtrlEnd:
-        case keys::CtrlE:
-            s.insertMode = false;
-            if (s.cursor < length) Erase(s, screen, s.cursor, length - s.cursor, s.cursor);
-            break;
-        case keys::Left:
-        case keys::CtrlRightBracket:
-            s.insertMode = false;
-            if (s.cursor > 0) MoveCursor(s, screen, s.cursor - 1);
-            break;
-        case keys::Right:
-        case keys::CtrlBackslash:
-            s.insertMode = false;
-            if (s.cursor < length) {
-                MoveCursor(s, screen, s.cursor + 1);
-            } else {
-                EnterCharacters(s, screen, " ");
-            }
-            break;
-        case keys::Home:
-        case keys::CtrlK:
-            s.insertMode = false;
-            MoveCursor(s, screen, 0);
-            break;
-        case keys::End:
-        case keys::CtrlN:
-            s.insertMode = false;
-            MoveCursor(s, screen, length);
-            break;
-        case keys::CtrlLeft:
-        case keys::CtrlB:
-            s.insertMode = false;
-            MoveCursor(s, screen, WordLeft(s));
-            break;
-        case keys::CtrlRight:
-        case keys::CtrlF:
-            s.insertMode = false;
-            MoveCursor(s, screen, WordRight(s));
-            break;
-        case keys::Tab:
-            EnterCharacters(s, screen,
-                            std::string(static_cast<std::size_t>(8 - s.cursor % 8), ' '));
-            break;
-        case keys::Ins:
-        case keys::CtrlR: s.insertMode = !s.insertMode; break;
-        case keys::CtrlT: ToggleKeyLine(screen); break;
-        case keys::CtrlJ:
-        case keys::CtrlEnter: s.insertMode = false; break;
-        default:
-            if (IsRefusedKey(key)) Beep(screen);
-            break;  // F1-F12, SuperscriptTwo and every other special key: nothing
-    }
-    return EditorResult::Continue;
+    const Verb& verb = VerbOf(key);
+    if (verb.leavesInsertModeOff) s.insertMode = false;
+    return verb.act(s, screen);
 }
 
 }  // namespace vorn

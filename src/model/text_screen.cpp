@@ -77,14 +77,13 @@ void DrawBottomRow(TextScreen& s) {
 
 }  // namespace
 
-TextScreen MakeTextScreen(int width, int height, ScreenMode mode, int cursorRow, int cursorColumn,
+TextScreen MakeTextScreen(int width, int height, int cursorRow, int cursorColumn,
                           CursorShape startShape) {
     TextScreen s;
     s.width = std::max(width, 1);
     s.height = std::max(height, 2);
     s.cells.assign(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height),
                    Cell{' ', kDefaultAttribute});
-    s.mode = mode;
     s.start = StartRecord{startShape};
     s.row = std::clamp(cursorRow, 1, TextWindowRows(s));
     s.column = std::clamp(cursorColumn, 1, s.width);

@@ -25,10 +25,6 @@ struct ColourState {
 
 enum class CursorShape { Normal, Insert, Hidden };
 
-// The kind of console the screen was found in: one that shows colours, or a
-// monochrome one (no colours sent). The mode never changes during a run.
-enum class ScreenMode { ColourText, Monochrome };
-
 struct StartRecord {
     CursorShape cursorShape = CursorShape::Normal;
 };
@@ -38,7 +34,6 @@ struct TextScreen {
     int height = 25;
     std::vector<Cell> cells;  // row-major, rows 1..height, columns 1..width
     ColourState colours;
-    ScreenMode mode = ScreenMode::ColourText;
     StartRecord start;
     int row = 1;     // 1..height
     int column = 1;  // 1..width + 1; width + 1 means the line is full
@@ -76,8 +71,7 @@ struct TextScreen {
 };
 
 // A screen as found at the start of a run, the cursor within the text window.
-TextScreen MakeTextScreen(int width, int height, ScreenMode mode = ScreenMode::ColourText,
-                          int cursorRow = 1, int cursorColumn = 1,
+TextScreen MakeTextScreen(int width, int height, int cursorRow = 1, int cursorColumn = 1,
                           CursorShape startShape = CursorShape::Normal);
 
 Cell& CellAt(TextScreen& screen, int row, int column);

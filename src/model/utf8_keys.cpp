@@ -52,6 +52,25 @@ Utf8Step Utf8Take(Utf8Reader& r, unsigned char byte) {
     return valid ? Utf8Step::Complete : Utf8Step::Invalid;
 }
 
+std::size_t Utf8CharacterAt(std::string_view text, char32_t& code) {
+    if (text.empty()) return 0;
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first < 0x80) {
+        code = first;
+        return 1;
+    }
+    Utf8Reader reader;
+    Utf8Step step = Utf8Take(reader, first);
+    std::size_t length = 1;
+    while (step == Utf8Step::More && length < text.size() &&
+           IsUtf8Continuation(static_cast<unsigned char>(text[length]))) {
+        step = Utf8Take(reader, static_cast<unsigned char>(text[length++]));
+    }
+    if (step != Utf8Step::Complete) return 0;
+    code = reader.code;
+    return length;
+}
+
 Key Utf8CharacterKey(const Utf8Reader& r) {
     const int code = Cp437FromUnicode(r.code);
     return code >= 0 ? code : keys::RefusedChar;

@@ -32,6 +32,11 @@ Utf8Step Utf8Take(Utf8Reader& reader, unsigned char byte);
 // The key of a completed character.
 Key Utf8CharacterKey(const Utf8Reader& reader);
 
+// The well-formed character at the start of `text` (ASCII included): its
+// number of bytes, with its code in `code`; 0 when the text is empty or
+// starts with anything else.
+std::size_t Utf8CharacterAt(std::string_view text, char32_t& code);
+
 // Redirected standard input as typed keys: in the C locale every byte is the
 // code typed; in a UTF-8 locale the bytes are read as UTF-8, ASCII unchanged.
 struct InputDecoder {

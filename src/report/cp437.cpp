@@ -72,8 +72,9 @@ constexpr std::array<Glyph, 256> kGlyphs = MakeGlyphs();
 
 constexpr std::array<char, 256> MakeBytes() {
     std::array<char, 256> bytes{};
-    for (int code = 0; code < 256; ++code)
+    for (int code = 0; code < 256; ++code) {
         bytes[static_cast<std::size_t>(code)] = static_cast<char>(code);
+    }
     return bytes;
 }
 

@@ -21,20 +21,14 @@ struct Decimal {
 };
 
 void DropTrailingZeros(Decimal& d) {
-    while (!d.digits.empty() && d.digits.back() == '0') {
-        d.digits.pop_back();
-    }
-    if (d.digits.empty()) {
-        d.point = 0;
-    }
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) d.point = 0;
 }
 
 // Keeps the first `keep` digits; a first dropped digit of 5 or more raises the
 // last kept one, with carry. `keep` may be 0 or negative (everything dropped).
 void RoundToDigits(Decimal& d, int keep) {
-    if (keep >= static_cast<int>(d.digits.size())) {
-        return;
-    }
+    if (keep >= static_cast<int>(d.digits.size())) return;
     if (keep < 0) {
         d = Decimal{};
         return;
@@ -43,9 +37,7 @@ void RoundToDigits(Decimal& d, int keep) {
     d.digits.resize(static_cast<std::size_t>(keep));
     if (up) {
         std::size_t i = d.digits.size();
-        while (i > 0 && d.digits[i - 1] == '9') {
-            d.digits[--i] = '0';
-        }
+        while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
         if (i == 0) {
             d.digits.insert(d.digits.begin(), '1');
             ++d.point;
@@ -61,9 +53,7 @@ void RoundToDigits(Decimal& d, int keep) {
 // significant digits, so 120 decimals after the first digit hold all of them.
 Decimal SixteenDigits(float magnitude) {
     Decimal d;
-    if (magnitude == 0.0f) {
-        return d;
-    }
+    if (magnitude == 0.0f) return d;
     std::array<char, 160> buffer{};
     const auto result =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(magnitude),
@@ -72,9 +62,7 @@ Decimal SixteenDigits(float magnitude) {
                                 static_cast<std::size_t>(result.ptr - buffer.data()));
     const std::size_t e = text.find('e');
     for (const char c : text.substr(0, e)) {
-        if (c != '.') {
-            d.digits.push_back(c);
-        }
+        if (c != '.') d.digits.push_back(c);
     }
     int exponent = 0;
     const std::string_view exponentText = text.substr(e + 1);
@@ -89,22 +77,16 @@ Decimal SixteenDigits(float magnitude) {
 // The digit at a position counted from the first significant one; zeros
 // stand outside the string on both sides.
 char DigitAt(const Decimal& d, int index) {
-    if (index < 0 || index >= static_cast<int>(d.digits.size())) {
-        return '0';
-    }
+    if (index < 0 || index >= static_cast<int>(d.digits.size())) return '0';
     return d.digits[static_cast<std::size_t>(index)];
 }
 
 // The integer digits (without leading zeros), a point and m decimals.
 std::string FixedDigits(const Decimal& d, int m) {
     std::string text;
-    for (int i = 0; i < d.point; ++i) {
-        text.push_back(DigitAt(d, i));
-    }
+    for (int i = 0; i < d.point; ++i) text.push_back(DigitAt(d, i));
     text.push_back('.');
-    for (int i = 0; i < m; ++i) {
-        text.push_back(DigitAt(d, d.point + i));
-    }
+    for (int i = 0; i < m; ++i) text.push_back(DigitAt(d, d.point + i));
     return text;
 }
 
@@ -119,36 +101,24 @@ struct Field {
 std::optional<Field> FieldAt(std::string_view format, std::size_t pos) {
     if (format[pos] == '#') {
         std::size_t i = pos;
-        while (i < format.size() && format[i] == '#') {
-            ++i;
-        }
-        if (i == format.size() || format[i] != '.') {
-            return std::nullopt;
-        }
+        while (i < format.size() && format[i] == '#') ++i;
+        if (i == format.size() || format[i] != '.') return std::nullopt;
         const std::size_t point = i++;
-        while (i < format.size() && format[i] == '#') {
-            ++i;
-        }
+        while (i < format.size() && format[i] == '#') ++i;
         return Field{Field::Kind::Number, pos, i, static_cast<int>(point - pos),
                      static_cast<int>(i - point - 1)};
     }
     if (format[pos] == '\\') {
         std::size_t i = pos + 1;
-        while (i < format.size() && format[i] == ' ') {
-            ++i;
-        }
-        if (i == format.size() || format[i] != '\\') {
-            return std::nullopt;
-        }
+        while (i < format.size() && format[i] == ' ') ++i;
+        if (i == format.size() || format[i] != '\\') return std::nullopt;
         return Field{Field::Kind::Text, pos, i + 1, static_cast<int>(i + 1 - pos), 0};
     }
     return std::nullopt;
 }
 
 void PutText(OutputSink& sink, std::string_view text) {
-    for (const char c : text) {
-        sink.PutChar(static_cast<unsigned char>(c));
-    }
+    for (const char c : text) sink.PutChar(static_cast<unsigned char>(c));
 }
 
 // The scan of one formatted write; `write` puts one value into a field.
@@ -172,9 +142,7 @@ void ScanFormat(OutputSink& sink, std::string_view format, std::span<const Value
     for (const Value& value : values) {
         if (!pending) {
             scanToField();
-            if (!pending) {
-                return;  // a format without a field takes no values
-            }
+            if (!pending) return;  // a format without a field takes no values
         }
         PutText(sink, write(value, *pending));
         pos = pending->end;
@@ -197,38 +165,28 @@ std::string FormatNumberField(float value, int n, int m) {
 
     if (need <= n) {
         std::string text = sign;
-        if (integerDigits == 0 && need < n) {
-            text += '0';
-        }
+        if (integerDigits == 0 && need < n) text += '0';
         text += FixedDigits(rounded, m);
         const int width = n + 1 + m;
         return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
     }
-    if (need - n <= 4) {
-        return "%" + sign + FixedDigits(rounded, m);
-    }
+    if (need - n <= 4) return "%" + sign + FixedDigits(rounded, m);
     // Exponent form: n - 1 digits before the point, m after it.
     Decimal mantissa = exact;
     RoundToDigits(mantissa, n - 1 + m);
     const int exponent = mantissa.point - (n - 1);
     std::string text = "%";
     text += negative ? '-' : ' ';
-    for (int i = 0; i < n - 1; ++i) {
-        text.push_back(DigitAt(mantissa, i));
-    }
+    for (int i = 0; i < n - 1; ++i) text.push_back(DigitAt(mantissa, i));
     text.push_back('.');
-    for (int i = 0; i < m; ++i) {
-        text.push_back(DigitAt(mantissa, n - 1 + i));
-    }
+    for (int i = 0; i < m; ++i) text.push_back(DigitAt(mantissa, n - 1 + i));
     text += exponent < 0 ? "E-" : "E+";
     std::array<char, 12> digits{};
     const auto result =
         std::to_chars(digits.data(), digits.data() + digits.size(), std::abs(exponent));
     const std::string_view exponentDigits(digits.data(),
                                           static_cast<std::size_t>(result.ptr - digits.data()));
-    if (exponentDigits.size() < 2) {
-        text.push_back('0');
-    }
+    if (exponentDigits.size() < 2) text.push_back('0');
     text += exponentDigits;
     return text;
 }
@@ -243,12 +201,8 @@ std::string FormatTextField(std::string_view text, int width) {
 void TabToColumn(OutputSink& sink, int column, FailureSite where) {
     AtStatement(where, [&] {
         const int target = std::max(column - 1, 0) % sink.Width();
-        if (target < sink.Column()) {
-            sink.PutLineEnd();
-        }
-        for (int blanks = target - sink.Column(); blanks > 0; --blanks) {
-            sink.PutChar(' ');
-        }
+        if (target < sink.Column()) sink.PutLineEnd();
+        for (int blanks = target - sink.Column(); blanks > 0; --blanks) sink.PutChar(' ');
     });
 }
 

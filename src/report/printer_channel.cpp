@@ -35,9 +35,7 @@ void PrinterChannel::SetWatch(PrinterWatch watch) { watch_ = std::move(watch); }
 void PrinterChannel::UseDestination(std::string destination) { named_ = std::move(destination); }
 
 void PrinterChannel::PutChar(unsigned char c) {
-    if (!IsOpen()) {
-        Open();
-    }
+    if (!IsOpen()) Open();
     for (const char byte : PrinterBytes(charset_, c)) Send(static_cast<unsigned char>(byte));
     if (c >= 32) {
         ++column_;
@@ -55,9 +53,7 @@ void PrinterChannel::PutChar(unsigned char c) {
 }
 
 void PrinterChannel::PutLineEnd() {
-    if (!IsOpen()) {
-        Open();
-    }
+    if (!IsOpen()) Open();
     Send('\r');
     Send('\n');
     column_ = 0;
@@ -92,9 +88,7 @@ void PrinterChannel::OpenPath(const std::string& path, bool mustBeDevice) {
 }
 
 FailureCode ClosePrinter(PrinterChannel& channel) {
-    if (!channel.IsOpen()) {
-        return FailureCode::Normal;
-    }
+    if (!channel.IsOpen()) return FailureCode::Normal;
     const FailureCode result = channel.destination_->Close();
     channel.destination_.reset();
     return result;

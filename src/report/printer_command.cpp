@@ -65,16 +65,12 @@ CommandPrinter::CommandPrinter(int pipe, pid_t pid, milliseconds patience,
       patience_(patience),
       look_(LookInterval(patience)),
       watch_(watch) {
-    if (watch_.commandGroup) {
-        watch_.commandGroup(pid_);
-    }
+    if (watch_.commandGroup) watch_.commandGroup(pid_);
 }
 
 void CommandPrinter::Send(unsigned char byte) {
     const int error = WriteWithPatience(pipe_, byte, patience_, FIONREAD);
-    if (error == 0) {
-        return;
-    }
+    if (error == 0) return;
     writeFailed_ = true;
     gaveUp_ = error == ETIMEDOUT;
     // A command that has ended or stopped reading is reported where its close
@@ -92,12 +88,8 @@ CommandState CommandPrinter::Look() {
         do {
             reaped = ::waitpid(pid_, &status, WNOHANG);
         } while (reaped < 0 && errno == EINTR);
-        if (reaped == 0) {
-            return CommandState::Running;
-        }
-        if (reaped == pid_) {
-            status_ = status;
-        }
+        if (reaped == 0) return CommandState::Running;
+        if (reaped == pid_) status_ = status;
         gone_ = true;
         Forget();
     }
@@ -115,18 +107,14 @@ bool CommandPrinter::HasExited() const {
 // Without a pidfd, wakes to look again.
 void CommandPrinter::Sleep(Clock::time_point until) const {
     pollfd ended{pidfd_, POLLIN, 0};
-    if (pidfd_ < 0) {
-        until = std::min(until, Clock::now() + look_);
-    }
+    if (pidfd_ < 0) until = std::min(until, Clock::now() + look_);
     ::poll(&ended, pidfd_ >= 0 ? 1 : 0, MillisecondsUntil(until));
 }
 
 CommandState CommandPrinter::WaitForEnd(Clock::time_point deadline) {
     for (;;) {
         const CommandState state = Look();
-        if (state != CommandState::Running || Clock::now() >= deadline) {
-            return state;
-        }
+        if (state != CommandState::Running || Clock::now() >= deadline) return state;
         Sleep(deadline);
     }
 }
@@ -141,20 +129,12 @@ FailureCode CommandPrinter::AwaitReader() {
     for (;;) {
         const CommandState state = Look();  // first, so that an end comes with its last read
         int unread = 0;
-        if (::ioctl(pipe_, FIONREAD, &unread) != 0 || unread == 0) {
-            return FailureCode::Normal;
-        }
-        if (state != CommandState::Running) {
-            return FailureCode::DeviceIoError;
-        }
+        if (::ioctl(pipe_, FIONREAD, &unread) != 0 || unread == 0) return FailureCode::Normal;
+        if (state != CommandState::Running) return FailureCode::DeviceIoError;
         const Clock::time_point now = Clock::now();
-        if (before >= 0 && unread < before) {
-            deadline = now + patience_;
-        }
+        if (before >= 0 && unread < before) deadline = now + patience_;
         before = unread;
-        if (now >= deadline) {
-            return FailureCode::DeviceTimeout;
-        }
+        if (now >= deadline) return FailureCode::DeviceTimeout;
         Sleep(std::min(deadline, now + look_));
     }
 }
@@ -163,32 +143,22 @@ FailureCode CommandPrinter::AwaitReader() {
 // made to after the grace. The group is signalled before the command is
 // reaped, so that its number cannot have passed to another process.
 void CommandPrinter::Stop() {
-    if (gone_) {
-        return;
-    }
+    if (gone_) return;
     ::kill(-pid_, SIGTERM);
     const Clock::time_point grace = Clock::now() + kStopGrace;
-    while (!HasExited() && Clock::now() < grace) {
-        Sleep(grace);
-    }
+    while (!HasExited() && Clock::now() < grace) Sleep(grace);
     ::kill(-pid_, SIGKILL);
     WaitForEnd(Clock::now() + kStopGrace);
 }
 
 void CommandPrinter::Forget() {
-    if (pidfd_ >= 0) {
-        ::close(std::exchange(pidfd_, -1));
-    }
-    if (watch_.commandGroup && pid_ >= 0) {
-        watch_.commandGroup(-1);
-    }
+    if (pidfd_ >= 0) ::close(std::exchange(pidfd_, -1));
+    if (watch_.commandGroup && pid_ >= 0) watch_.commandGroup(-1);
     pid_ = -1;
 }
 
 FailureCode CommandPrinter::Close() {
-    if (pipe_ < 0) {
-        return FailureCode::Normal;
-    }
+    if (pipe_ < 0) return FailureCode::Normal;
     FailureCode result = writeFailed_ ? FailureCode::Normal : AwaitReader();
     ::close(std::exchange(pipe_, -1));  // end of file for the command
     if (result != FailureCode::DeviceTimeout && !gaveUp_) {
@@ -200,9 +170,7 @@ FailureCode CommandPrinter::Close() {
             result = FailureCode::DeviceIoError;
         }
     }
-    if (result == FailureCode::DeviceTimeout || gaveUp_) {
-        Stop();
-    }
+    if (result == FailureCode::DeviceTimeout || gaveUp_) Stop();
     Forget();  // not reaped even after SIGKILL: nothing more can be done
     return result;
 }
@@ -231,9 +199,7 @@ std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& comma
                                                         milliseconds patience,
                                                         const PrinterWatch& watch) {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        FailRun(FailureCode::DeviceUnavailable);
-    }
+    if (::pipe2(ends, O_CLOEXEC) != 0) FailRun(FailureCode::DeviceUnavailable);
     // Non-blocking on this side only, so a command that stops reading cannot
     // hold the run forever.
     const int flags = ::fcntl(ends[1], F_GETFL);

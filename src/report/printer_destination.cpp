@@ -23,9 +23,7 @@ constexpr int kRetryPauseMs = 20;
 
 int MillisecondsUntil(Clock::time_point deadline) {
     const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) {
-        return 0;
-    }
+    if (left <= Clock::duration::zero()) return 0;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     return static_cast<int>(std::min<long long>(ms, INT_MAX));
 }
@@ -53,30 +51,18 @@ int WriteWithPatience(int fd, unsigned char byte, std::chrono::milliseconds pati
     bool cannotTell = false;
     for (;;) {
         const ssize_t written = ::write(fd, &byte, 1);
-        if (written == 1) {
-            return 0;
-        }
-        if (written == 0) {
-            return -1;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN) {
-            return errno;
-        }
+        if (written == 1) return 0;
+        if (written == 0) return -1;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return errno;
         const int now = Queued(fd, queued);
         if (!deadline || (now >= 0 && now < held)) {
             deadline = Clock::now() + patience;  // a byte was taken just now
         }
         held = now;
         int wait = MillisecondsUntil(*deadline);
-        if (wait == 0) {
-            return ETIMEDOUT;
-        }
-        if (held >= 0) {
-            wait = std::min(wait, static_cast<int>(LookInterval(patience).count()));
-        }
+        if (wait == 0) return ETIMEDOUT;
+        if (held >= 0) wait = std::min(wait, static_cast<int>(LookInterval(patience).count()));
         cannotTell = cannotTell || saidReady;
         pollfd room{fd, POLLOUT, 0};
         const int ready =
@@ -94,12 +80,8 @@ FailureCode PrinterWriteFailure(int errorNumber, std::optional<int> lineStatus) 
         case EAGAIN: return FailureCode::DeviceTimeout;
         case EIO:
             if (lineStatus) {
-                if (*lineStatus & LP_POUTPA) {
-                    return FailureCode::OutOfPaper;
-                }
-                if (!(*lineStatus & LP_PSELECD)) {
-                    return FailureCode::DeviceTimeout;
-                }
+                if (*lineStatus & LP_POUTPA) return FailureCode::OutOfPaper;
+                if (!(*lineStatus & LP_PSELECD)) return FailureCode::DeviceTimeout;
                 if (!(*lineStatus & LP_PERRORP)) {  // active low
                     return FailureCode::DeviceFault;
                 }

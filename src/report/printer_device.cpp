@@ -56,9 +56,7 @@ void DevicePrinter::Prepare() {
             termios raw = saved_;
             raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             ttyModesChanged_ = true;
-            if (watch_.ttyModes) {
-                watch_.ttyModes(fd_, &saved_);
-            }
+            if (watch_.ttyModes) watch_.ttyModes(fd_, &saved_);
             ::tcsetattr(fd_, TCSANOW, &raw);
         }
         return;
@@ -74,46 +72,30 @@ void DevicePrinter::Prepare() {
 
 std::optional<int> DevicePrinter::LineStatus() const {
     int status = 0;
-    if (lpPort_ && ::ioctl(fd_, LPGETSTATUS, &status) == 0) {
-        return status;
-    }
+    if (lpPort_ && ::ioctl(fd_, LPGETSTATUS, &status) == 0) return status;
     return std::nullopt;
 }
 
 void DevicePrinter::Send(unsigned char byte) {
     const int error = WriteWithPatience(fd_, byte, patience_, queued_);
-    if (error == 0) {
-        return;
-    }
-    if (error < 0) {
-        FailRun(FailureCode::DeviceUnavailable);
-    }
+    if (error == 0) return;
+    if (error < 0) FailRun(FailureCode::DeviceUnavailable);
     timedOut_ = error == ETIMEDOUT;
     FailRun(PrinterWriteFailure(error, LineStatus()));
 }
 
 FailureCode DevicePrinter::Close() {
-    if (fd_ < 0) {
-        return FailureCode::Normal;
-    }
+    if (fd_ < 0) return FailureCode::Normal;
     if (ttyModesChanged_) {
         // What a stopped line still holds would keep the close waiting for it.
-        if (timedOut_) {
-            ::tcflush(fd_, TCOFLUSH);
-        }
+        if (timedOut_) ::tcflush(fd_, TCOFLUSH);
         ::tcsetattr(fd_, TCSANOW, &saved_);
         ttyModesChanged_ = false;
-        if (watch_.ttyModes) {
-            watch_.ttyModes(-1, nullptr);
-        }
+        if (watch_.ttyModes) watch_.ttyModes(-1, nullptr);
     }
-    if (lpPort_) {
-        ::ioctl(fd_, LPABORT, 0);  // the port's setting outlives the close
-    }
+    if (lpPort_) ::ioctl(fd_, LPABORT, 0);  // the port's setting outlives the close
     // A driver may report a failed write only here.
-    if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) {
-        return FailureCode::DeviceIoError;
-    }
+    if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) return FailureCode::DeviceIoError;
     return FailureCode::Normal;
 }
 
@@ -129,9 +111,7 @@ std::unique_ptr<PrinterDestination> OpenPrinterDevice(const std::string& path, m
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        FailRun(FailureCode::DeviceUnavailable);
-    }
+    if (fd < 0) FailRun(FailureCode::DeviceUnavailable);
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || (opened.st_mode & S_IFMT) != kind) {
         ::close(fd);

@@ -31,19 +31,13 @@ public:
 
     void Send(unsigned char byte) override {
         const int error = WriteWithPatience(fd_, byte, patience_);
-        if (error < 0) {
-            FailRun(FailureCode::DeviceUnavailable);
-        }
-        if (error > 0) {
-            FailRun(PrinterWriteFailure(error, std::nullopt));
-        }
+        if (error < 0) FailRun(FailureCode::DeviceUnavailable);
+        if (error > 0) FailRun(PrinterWriteFailure(error, std::nullopt));
     }
 
     // Closing lets the file go for the next run.
     FailureCode Close() override {
-        if (fd_ < 0) {
-            return FailureCode::Normal;
-        }
+        if (fd_ < 0) return FailureCode::Normal;
         // A file system may report a failed write only here.
         if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) {
             return FailureCode::DeviceIoError;
@@ -61,9 +55,7 @@ private:
 // none to be had.
 int WatchCloses(int fd) {
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0) {
-        return -1;
-    }
+    if (watch < 0) return -1;
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (::inotify_add_watch(watch, self.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
         ::close(watch);
@@ -92,9 +84,7 @@ bool HoldFile(int fd, std::chrono::milliseconds patience) {
             held = true;
             break;
         }
-        if (errno == EINTR) {
-            continue;
-        }
+        if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) {
             held = true;
             break;
@@ -105,18 +95,12 @@ bool HoldFile(int fd, std::chrono::milliseconds patience) {
             continue;  // try again: the holder may have let go before the watch
         }
         const int wait = MillisecondsUntil(deadline);
-        if (wait == 0) {
-            break;
-        }
+        if (wait == 0) break;
         pollfd closed{closes, POLLIN, 0};
         ::poll(&closed, closes >= 0 ? 1 : 0, std::min(wait, kLookAgainMs));
-        if (closes >= 0) {
-            DiscardEvents(closes);
-        }
+        if (closes >= 0) DiscardEvents(closes);
     }
-    if (closes >= 0) {
-        ::close(closes);
-    }
+    if (closes >= 0) ::close(closes);
     return held;
 }
 
@@ -128,9 +112,7 @@ std::unique_ptr<PrinterDestination> OpenPrinterFile(const std::string& path,
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_APPEND | O_CREAT, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        FailRun(FailureCode::DeviceUnavailable);
-    }
+    if (fd < 0) FailRun(FailureCode::DeviceUnavailable);
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);

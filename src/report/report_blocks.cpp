@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/look_angles.hpp"
 #include "report/fields.hpp"
 
 namespace vorn {
@@ -104,6 +105,14 @@ void PrintPrinterNotes(OutputSink& printer) {
     LineAt(printer, 1, "Spacenet satellites use only Horiz Recv (Vert Xmit)", SecondNote);
     LineAt(printer, 1, "ASC satellites use only Horiz Recv (Vert Xmit)", ThirdNote);
     LineAt(printer, 1, "\f", FormFeed);
+}
+
+void PrintReport(OutputSink& printer, const Site& site, std::span<const CatalogueEntry> slots) {
+    PrintPrinterHeading(printer, site);
+    for (const CatalogueEntry& entry : slots) {
+        PrintPrinterRow(printer, entry, ComputeLookAngles(site, entry.orbitLongitude));
+    }
+    PrintPrinterNotes(printer);
 }
 
 }  // namespace vorn

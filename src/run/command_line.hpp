@@ -19,9 +19,9 @@ enum class TableFormat { Text, Csv, Json };
 // and read where the table is made.
 struct TableOptions {
     std::optional<std::string> site;
-    std::optional<std::string> latitude;   // "D,M"
-    std::optional<std::string> longitude;  // "D,M"
-    std::optional<std::string> variation;  // "V", or "wmm" for the magnetic model
+    std::optional<std::string> latitude;   // "D,M" or "D", a sign or N/S
+    std::optional<std::string> longitude;  // "D,M" or "D", a sign or W/E
+    std::optional<std::string> variation;  // "V", a sign or W/E; or "wmm", the magnetic model
     std::optional<std::string> date;       // "YYYY-MM-DD", the magnetic model's date
     std::vector<std::string> satellites;   // "NAME=LONGITUDE" each, in the order given
     TableFormat format = TableFormat::Text;
@@ -34,11 +34,24 @@ struct CommandLine {
     std::string error;   // for UsageError: what is wrong, without the program's name
 };
 
-// Long options take their value as the next argument or after "="; -h and -V
-// are --help and --version, which stand alone. An option given twice counts
-// with its last value, but for --satellite, which adds a slot each time. The
-// first fault found is the one reported.
+// Read by getopt_long, with every GNU convention: a long option's value after
+// "=" or as the next argument (whatever it looks like, so "--latitude -33"
+// works), unique abbreviations, "--" ending the options, operands anywhere,
+// and getopt's own messages for what it refuses. -h and -V are --help and
+// --version, which stand alone. An option given twice counts with its last
+// value, but for --satellite, which adds a slot each time. The first fault
+// found is the one reported.
 CommandLine ParseCommandLine(int argc, char** argv);
+
+// A value as a message shows it: in single quotes, with anything a terminal
+// would act on written as an escape (\t, \n, \f, \r, \e, or \xHH for the
+// other control characters, C1 ones included, and for bytes that are not
+// UTF-8) and a backslash doubled.
+std::string QuotedArgument(std::string_view value);
+
+// "invalid argument 'VALUE' for 'OPTION'" and, when given, ": " and why.
+std::string InvalidArgument(std::string_view option, std::string_view value,
+                            std::string_view why = {});
 
 // The answer to a usage error on standard error: "vorn: " and the fault, then
 // where to find help, each line ended.

@@ -1,5 +1,5 @@
-// How a run ends: the closing sequence, the failure report, the exit status,
-// and the messages held for standard error, written after the hand-back.
+#include "run/endings.hpp"
+
 #include <time.h>
 
 #include <cerrno>
@@ -7,7 +7,6 @@
 
 #include "process/standard_streams.hpp"
 #include "run/failure_report.hpp"
-#include "run/session.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {

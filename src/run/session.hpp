@@ -1,6 +1,7 @@
 #pragma once
 // The session of one run: the text screen and the terminal that shows it, the
-// keyboard, the printer channel, and how the run starts and ends.
+// keyboard, the printer channel, and how the run starts (endings.hpp: how it
+// ends).
 
 #include <string>
 
@@ -39,17 +40,5 @@ void FlushSession(Session& session);
 
 // One typed line through the line editor, the screen flushed before each wait.
 std::string EditLineOn(Session& session);
-
-// The endings (run/endings.cpp).
-
-// The normal end of the run; gives the exit status.
-int EndRun(Session& session);
-
-// The closing sequence shared by every ending, the terminal gone included:
-// the printer closed (nothing more is sent to it), the failure report or
-// "*Break*", the closing prompt when both streams are the terminal, the
-// screen and the terminal handed back, then the messages held for standard
-// error. Gives the exit status.
-int FinishRun(Session& session, const RunEnding& ending);
 
 }  // namespace vorn

@@ -44,12 +44,6 @@ Keyboard TerminalKeyboard(int fd, const char* termName);
 // bytes read as UTF-8 when `utf8` (the locale's character set) is set.
 Keyboard RedirectedKeyboard(int fd, bool utf8 = false);
 
-// Adds terminfo's key strings for termName (arrows, Home, End, Ins, Del, PgUp,
-// PgDn, Shift+Tab, F1-F12 and the Shift, Ctrl and Alt forms terminfo names).
-// Returns false when terminfo does not know the terminal. Leaves the
-// program's current terminfo entry as it was.
-[[nodiscard]] bool AddTerminfoKeys(KeyDecoder& decoder, const char* termName);
-
 // Waits for the next key. beforeBlock, when set, runs each time before the
 // wait actually blocks (to show the screen), and before the next key after
 // kKeysBetweenShowings keys taken without it. Ctrl+Break comes from RequestBreak.

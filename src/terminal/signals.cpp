@@ -237,8 +237,6 @@ void Install(const SignalRole& role) {
 
 }  // namespace
 
-std::span<const SignalRole> SignalTable() noexcept { return kSignals; }
-
 void InstallSignalHandlers(RunKind kind) {
     stack_t stack{};
     stack.ss_sp = gAltStack;

@@ -12,7 +12,6 @@
 #include <sys/types.h>
 #include <termios.h>
 
-#include <span>
 #include <string_view>
 
 namespace vorn {
@@ -35,10 +34,6 @@ struct SignalRole {
     int signo;
     SignalAction action;
 };
-
-// Every signal the program handles with its action. Besides these, every
-// real-time signal (SIGRTMIN to SIGRTMAX) terminates.
-std::span<const SignalRole> SignalTable() noexcept;
 
 // The two kinds of run the handlers serve: the dialogue, whose questions take
 // the break key, and the table from the command line, which asks nothing.

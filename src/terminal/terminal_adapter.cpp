@@ -34,8 +34,9 @@ void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack)
     s.pendingScrolls = 0;
     s.scrolledCells.clear();
     const int bells = std::min(s.pendingBells, kMaxBellsPerFlush);
-    if (a.caps.bel)
+    if (a.caps.bel) {
         for (int i = 0; i < bells; ++i) out += *a.caps.bel;
+    }
     s.pendingBells = 0;
 }
 
@@ -78,8 +79,7 @@ TextScreen MakeScreenFor(const TerminalAdapter& a) {
         rows = a.caps.lines;
         cols = a.caps.cols;
     }
-    const ScreenMode mode = a.fd < 0 || a.colour ? ScreenMode::ColourText : ScreenMode::Monochrome;
-    TextScreen s = MakeTextScreen(cols, rows, mode);
+    TextScreen s = MakeTextScreen(cols, rows);
     s.keepScrolledRows = a.fd >= 0 && a.lineByLine;
     s.keepScrolledCells = a.fd >= 0 && !a.lineByLine;
     return s;

@@ -64,8 +64,7 @@ struct TerminalAdapter {
 TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, bool noColour);
 
 // A screen of the terminal's size (TIOCGWINSZ at start, else terminfo's
-// lines and cols, else 80 x 25), monochrome where no colours are sent, with
-// the cursor at row 1, column 1.
+// lines and cols, else 80 x 25), with the cursor at row 1, column 1.
 TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 
 // Brings the terminal up to the model: the scrolls, the bells and the changed

@@ -62,8 +62,9 @@ void ResolveColours(TerminalCaps& caps) {
         const int base = sixteen ? c : (c & 7);
         caps.foreground[static_cast<std::size_t>(c)] = CapParam(fg, ansi ? RedFirst(base) : base);
     }
-    for (int c = 0; c < 8; ++c)
+    for (int c = 0; c < 8; ++c) {
         caps.background[static_cast<std::size_t>(c)] = CapParam(bg, ansi ? RedFirst(c) : c);
+    }
 }
 
 void ResolveShapes(TerminalCaps& caps, const char* termName) {

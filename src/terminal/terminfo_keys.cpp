@@ -1,10 +1,10 @@
+#include "terminal/terminfo_keys.hpp"
+
 // Kept apart: <term.h> defines a macro for every capability name.
 #include <curses.h>
 #include <term.h>
 
 #include <string>
-
-#include "terminal/keyboard.hpp"
 
 namespace vorn {
 namespace {

@@ -60,9 +60,7 @@ TEST(CheckedMathTest, FaultsAndTheirCodes) {
         {"atan of a huge value", [] { EXPECT_NEAR(CheckedAtan(1e308), 1.5707963, 1e-7); },
          FailureCode::Normal},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(CodeOf(c.operation), c.code) << c.name;
-    }
+    for (const Case& c : cases) EXPECT_EQ(CodeOf(c.operation), c.code) << c.name;
 }
 
 // The operation leaves the site to the statement that runs it.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <optional>
+#include <random>
 
 #include "failure/failure.hpp"
 #include "engine/catalogue.hpp"
@@ -50,6 +53,73 @@ TEST(LookAnglesTest, SatelliteOnTheSiteMeridianIsDueSouthPlusVariation) {
         site.magneticVariation = variation;
         const LookAngles angles = ComputeLookAngles(site, 101.0f);
         EXPECT_EQ(angles.azimuth, static_cast<float>(180.0 + variation)) << variation;
+    }
+}
+
+// The bearing from the site to the sub-satellite point, clockwise from north
+// in [0, 360), worked out in double precision from the great circle.
+double TrueBearing(double latitude, double siteWest, double satelliteWest) {
+    const double radian = std::numbers::pi / 180.0;
+    const double east = (siteWest - satelliteWest) * radian;  // the slot east of the site
+    const double bearing =
+        std::atan2(std::sin(east), -std::sin(latitude * radian) * std::cos(east)) / radian;
+    return bearing < 0 ? bearing + 360.0 : bearing;
+}
+
+TEST(LookAnglesTest, AzimuthIsTheTrueBearingOnEitherHalfOfTheCompass) {
+    struct Case {
+        const char* where;
+        float latitude, siteWest, satellite;
+        double azimuth;  // true, without variation
+    };
+    const Case cases[] = {
+        {"south, slot west, north-north-west", -27.0f, 61.0f, 69.0f, 342.80},
+        {"south, slot east, north-north-east", -27.0f, 61.0f, 41.0f, 38.72},
+        {"north, slot east, more than 90 away", 40.5f, 0.0f, -128.0f, 63.10},
+        {"north, slot west, more than 90 away", 40.5f, 0.0f, 128.0f, 296.90},
+        {"south, slot west, more than 90 away", -40.5f, 0.0f, 128.0f, 243.10},
+        {"south, slot east, more than 90 away", -60.0f, 10.0f, -130.0f, 135.90},
+        {"north, slot west, within 90", 40.5f, 79.9166667f, 128.0f, 239.76},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Site site;
+        site.latitude = c.latitude;
+        site.longitude = c.siteWest;
+        for (const float variation : {0.0f, 6.5f, -14.0f}) {
+            site.magneticVariation = variation;
+            const LookAngles angles = ComputeLookAngles(site, c.satellite);
+            EXPECT_NEAR(angles.azimuth - variation, c.azimuth, 0.005) << variation;
+        }
+        EXPECT_NEAR(TrueBearing(c.latitude, c.siteWest, c.satellite), c.azimuth, 0.005);
+    }
+
+    // South of the equator a slot on the site's meridian is due north.
+    Site south;
+    south.latitude = -33.0f;
+    south.longitude = 101.0f;
+    EXPECT_EQ(ComputeLookAngles(south, 101.0f).azimuth, 0.0f);
+    EXPECT_FALSE(std::signbit(ComputeLookAngles(south, 101.0f).azimuth));
+    south.magneticVariation = 6.5f;
+    EXPECT_EQ(ComputeLookAngles(south, 101.0f).azimuth, 6.5f);
+}
+
+TEST(LookAnglesTest, AzimuthIsTheTrueBearingOverTheWholeGlobe) {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(-360.0f, 360.0f),
+        slot(-180.0f, 180.0f);
+    for (int i = 0; i < 100000; ++i) {
+        Site site;
+        site.latitude = latitude(random);
+        site.longitude = longitude(random);
+        const float satellite = slot(random);
+        if (site.latitude == 0.0f) continue;
+        const LookAngles angles = ComputeLookAngles(site, satellite);
+        ASSERT_GE(angles.azimuth, 0.0f);
+        ASSERT_LE(angles.azimuth, 360.0f);
+        const double expected = TrueBearing(site.latitude, site.longitude, satellite);
+        ASSERT_NEAR(std::remainder(angles.azimuth - expected, 360.0), 0.0, 0.011)
+            << site.latitude << " N, " << site.longitude << " W, slot " << satellite << " W";
     }
 }
 

@@ -14,6 +14,7 @@
 #include "flow/model_variation.hpp"
 #include "flow/satellite_options.hpp"
 #include "flow/table_formats.hpp"
+#include "process/settings.hpp"
 #include "run/command_line.hpp"
 #include "run/failure_report.hpp"
 
@@ -28,21 +29,22 @@ int Refuse(const std::string& error) {
 
 int main(int argc, char** argv) {
     using namespace vorn;
+    const bool utf8 = ReadSettings().utf8;
     const CommandLine line = ParseCommandLine(argc, argv);
     if (line.action != CommandLineAction::Table) return Refuse(line.error);
     if (line.table.print) return Refuse("no printer here");
     std::string table;
     TableSite site;
     try {
-        auto read = ReadTableSite(line.table, TodayUtc());
+        auto read = ReadTableSite(line.table, utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) return Refuse(error->text);
-        auto slots = ReadSatelliteOptions(line.table.satellites);
+        auto slots = ReadSatelliteOptions(line.table.satellites, utf8);
         if (const auto* error = std::get_if<SiteOptionError>(&slots)) return Refuse(error->text);
         site = std::get<TableSite>(std::move(read));
         const std::vector<TableRow> rows =
             ComputeTable(site.site, std::get<std::vector<CatalogueEntry>>(slots));
         switch (line.table.format) {
-            case TableFormat::Csv: table = CsvTable(rows); break;
+            case TableFormat::Csv: table = CsvTable(site.site, rows); break;
             case TableFormat::Json: table = JsonTable(site.site, rows, site.model); break;
             case TableFormat::Text: table = TextTable(site.site, rows); break;
         }

@@ -46,10 +46,13 @@ TEST(ModelVariationTest, RunsShiftEveryAzimuthByMinusTheDeclination) {
         const int longitudeDegree = longitudes(random), longitudeMinute = minutes(random);
         const int day = days(random);
         const CalendarDate date{2025 + day / 366, 1 + (day % 366) / 31, 1 + (day % 366) % 31 % 28};
-        const std::string latitude =
-            std::to_string(latitudeDegree) + "," + std::to_string(latitudeMinute);
-        const std::string longitude =
-            std::to_string(longitudeDegree) + "," + std::to_string(longitudeMinute);
+        // South and east by their letters.
+        const std::string latitude = std::to_string(std::abs(latitudeDegree)) + "," +
+                                     std::to_string(latitudeMinute) +
+                                     (latitudeDegree < 0 ? "S" : "N");
+        const std::string longitude = std::to_string(std::abs(longitudeDegree)) + "," +
+                                      std::to_string(longitudeMinute) +
+                                      (longitudeDegree < 0 ? "E" : "W");
         SCOPED_TRACE(latitude + " " + longitude + " " + IsoDate(date));
         const std::vector<std::string> site = {"--site",      "x",       "--latitude", latitude,
                                                "--longitude", longitude, "--format"};
@@ -66,11 +69,15 @@ TEST(ModelVariationTest, RunsShiftEveryAzimuthByMinusTheDeclination) {
         ASSERT_EQ(shifted.exitStatus, 0) << shifted.err;
         ASSERT_EQ(object.exitStatus, 0) << object.err;
 
-        // The site as the program stores it: degrees plus minutes as floats.
-        const float lat = static_cast<float>(
-            latitudeDegree + static_cast<double>(static_cast<float>(latitudeMinute / 60.0)));
-        const float lon = static_cast<float>(
-            longitudeDegree + static_cast<double>(static_cast<float>(longitudeMinute / 60.0)));
+        // The site as the program stores it: degrees plus minutes as floats,
+        // a letter for the other hemisphere negating both.
+        const auto angle = [](int degrees, int minuteCount) {
+            const float magnitude = static_cast<float>(
+                std::abs(degrees) + static_cast<double>(static_cast<float>(minuteCount / 60.0)));
+            return degrees < 0 ? -magnitude : magnitude;
+        };
+        const float lat = angle(latitudeDegree, latitudeMinute);
+        const float lon = angle(longitudeDegree, longitudeMinute);
         const double declination =
             ComputeMagneticField(lat, -lon, 0.0, DecimalYear(date)).declination;
         const std::vector<double> before = Azimuths(zero.out);

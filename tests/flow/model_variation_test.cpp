@@ -24,7 +24,7 @@ TableOptions Options(std::string latitude, std::string longitude, std::string va
 constexpr CalendarDate kToday{2026, 12, 25};
 
 TEST(ModelVariationTest, TheVariationIsMinusTheDeclinationAtTheSiteOnTheGround) {
-    const auto read = ReadTableSite(Options("40,30", "79,55", "wmm", "2027-07-02"), kToday);
+    const auto read = ReadTableSite(Options("40,30", "79,55", "wmm", "2027-07-02"), true, kToday);
     ASSERT_TRUE(std::holds_alternative<TableSite>(read)) << std::get<SiteOptionError>(read).text;
     const TableSite& table = std::get<TableSite>(read);
     ASSERT_TRUE(table.model);
@@ -35,11 +35,11 @@ TEST(ModelVariationTest, TheVariationIsMinusTheDeclinationAtTheSiteOnTheGround) 
     // Pittsburgh's declination is some 9 degrees west these years.
     EXPECT_NEAR(table.site.magneticVariation, 9.2, 0.5);
 
-    const auto typed = ReadTableSite(Options("40,30", "79,55", "6.5"), kToday);
+    const auto typed = ReadTableSite(Options("40,30", "79,55", "6.5"), true, kToday);
     EXPECT_FALSE(std::get<TableSite>(typed).model);
     EXPECT_EQ(std::get<TableSite>(typed).site.magneticVariation, 6.5f);
 
-    const auto today = ReadTableSite(Options("40,30", "79,55", "WMM"), kToday);
+    const auto today = ReadTableSite(Options("40,30", "79,55", "WMM"), true, kToday);
     EXPECT_EQ(std::get<TableSite>(today).model->date, kToday) << "no --date: today";
 }
 
@@ -66,22 +66,23 @@ TEST(ModelVariationTest, RefusalsNameTheValueAndTheSpan) {
         {Options("40,30", "79,55", "6.5", "2026-01-01"), kToday,
          "option '--date' is for '--variation wmm' only"},
         {Options("95,0", "79,55", "wmm"), kToday,
-         "invalid argument '95,0' for '--latitude': the magnetic model needs a latitude from -90 "
-         "to 90"},
-        {Options("40", "79,55", "wmm"), kToday,
-         "invalid argument '40' for '--latitude': degrees and minutes wanted (D,M)"},
+         "invalid argument '95,0' for '--latitude': beyond 90 degrees"},
+        {Options("4E1,0", "79,55", "wmm"), kToday,
+         "invalid argument '4E1,0' for '--latitude': plain decimal degrees wanted, D or D,M, "
+         "signed or followed by N or S"},
         {Options("40,30", "79,55", "wm"), kToday,
-         "invalid argument 'wm' for '--variation': one number wanted"},
+         "invalid argument 'wm' for '--variation': plain decimal degrees wanted, signed or "
+         "followed by W or E"},
     };
     for (const auto& c : cases) {
-        const auto read = ReadTableSite(c.options, c.today);
+        const auto read = ReadTableSite(c.options, true, c.today);
         ASSERT_TRUE(std::holds_alternative<SiteOptionError>(read)) << c.error;
         EXPECT_EQ(std::get<SiteOptionError>(read).text, c.error);
     }
     // The edges of the span are in it, the poles too.
     for (const char* date : {"2025-01-01", "2029-12-31", "2028-02-29"}) {
         EXPECT_TRUE(std::holds_alternative<TableSite>(
-            ReadTableSite(Options("-90,0", "79,55", "wmm", date), kToday)))
+            ReadTableSite(Options("-90,0", "79,55", "wmm", date), true, kToday)))
             << date;
     }
 }

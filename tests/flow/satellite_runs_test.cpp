@@ -65,14 +65,10 @@ TEST(SatelliteOptionsTest, RunsListExactlyTheSlotsGivenOnTheScreenAndThePrinter)
         const std::size_t at = builtIn.out.find(start) + start.size();
         return builtIn.out.substr(at, builtIn.out.find('\n', at) - at);
     };
-    EXPECT_EQ(table.out,
-              "name,orbit_longitude,elevation,azimuth,skew\n"
-              "Galaxy 19,97.00," +
-                  rest(sbs2) +
-                  "\n"
-                  "Astra,-19.20,-15.30,270.55,-48.84\n"
-                  "Anik F1R,107.30," +
-                  rest(anikE2) + "\n");
+    const std::string header = builtIn.out.substr(0, builtIn.out.find('\n') + 1);
+    EXPECT_EQ(table.out, header + "Galaxy 19,97.00," + rest(sbs2) + "\n" +
+                             "Astra,-19.20,-15.30,90.55,-49.14,Pittsburgh,40.50,79.92,6.50\n" +
+                             "Anik F1R,107.30," + rest(anikE2) + "\n");
 
     const std::string printer = TempPath("slots.prn");
     std::remove(printer.c_str());
@@ -83,7 +79,7 @@ TEST(SatelliteOptionsTest, RunsListExactlyTheSlotsGivenOnTheScreenAndThePrinter)
     const std::string report = ReadFile(printer);
     std::remove(printer.c_str());
     EXPECT_NE(report.find("\r\nGalaxy 19            97.0      39.97    211.82    \r\n"
-                          "Astra               -19.2     -15.30    270.55    \r\n"
+                          "Astra               -19.2     -15.30     90.55    \r\n"
                           "Anik F1R            107.3      35.39    225.07    \r\nAnik C3 uses"),
               std::string::npos)
         << report;

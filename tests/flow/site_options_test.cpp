@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <random>
 #include <string>
 
-#include "failure/failure.hpp"
 #include "flow/ask_site.hpp"
 #include "model/text_screen.hpp"
 
@@ -24,68 +24,95 @@ TableOptions Options(std::string latitude, std::string longitude, std::string va
     return options;
 }
 
-TEST(SiteOptionsTest, ValuesAreReadByTheDialoguesNumberRules) {
-    const struct {
-        const char *latitude, *longitude, *variation;
-        float expectedLatitude, expectedVariation;
-    } cases[] = {
-        {"40,30", "79,55", "6.5", 40.5f, 6.5f},
-        {" 4 0 , 30 ", "79,55", "6.5!", 40.5f, 6.5f},  // blanks inside a number are ignored
-        {"-33,30", "79,55", "-7", -32.5f, -7.0f},      // plain addition
-        {"4E1,3D1", "79,55", "1e2", 40.5f, 100.0f},
-        {",30", "79,55", "7%", 0.5f, 7.0f},
-        {"&H28,30", "79,55", "", 40.5f, 0.0f},  // an empty number is 0
-        {"40,90", "79,55", "6.5#", 41.5f, 6.5f},
-    };
-    for (const auto& c : cases) {
-        const auto read = ReadSiteOptions(Options(c.latitude, c.longitude, c.variation));
-        ASSERT_TRUE(std::holds_alternative<Site>(read))
-            << c.latitude << ": " << std::get<SiteOptionError>(read).text;
-        const Site& site = std::get<Site>(read);
-        EXPECT_EQ(site.latitude, c.expectedLatitude) << c.latitude;
-        EXPECT_EQ(site.magneticVariation, c.expectedVariation) << c.variation;
-        EXPECT_EQ(site.longitude,
-                  static_cast<float>(79.0 + static_cast<double>(static_cast<float>(55.0 / 60.0))))
-            << c.longitude;
-    }
-    const auto named = ReadSiteOptions(Options("40,30", "79,55", "6.5", "  Lima, \"Peru\" "));
+TEST(SiteOptionsTest, EachValueIsReadAsItsAngle) {
+    const auto read = ReadSiteOptions(Options("33,52S", "151,12E", "12.5E", "Sydney"), true);
+    ASSERT_TRUE(std::holds_alternative<Site>(read)) << std::get<SiteOptionError>(read).text;
+    const auto signedRead =
+        ReadSiteOptions(Options("-33,-52", "-151,-12", "-12.5", "Sydney"), true);
+    ASSERT_TRUE(std::holds_alternative<Site>(signedRead));
+    const Site& site = std::get<Site>(read);
+    const Site& signedSite = std::get<Site>(signedRead);
+    EXPECT_EQ(site.latitude, signedSite.latitude);
+    EXPECT_EQ(site.longitude, signedSite.longitude);
+    EXPECT_EQ(site.magneticVariation, -12.5f);
+    EXPECT_NEAR(site.latitude, -33.8667, 0.0001);
+    EXPECT_NEAR(site.longitude, -151.2, 0.0001);
+    const auto named = ReadSiteOptions(Options("40,30", "79,55", "6.5", "  Lima, \"Peru\" "), true);
     EXPECT_EQ(std::get<Site>(named).city, "  Lima, \"Peru\" ") << "the name as it stands";
 }
 
-TEST(SiteOptionsTest, AMalformedValueIsNamedWithWhatIsWrong) {
-    const std::string two = "degrees and minutes wanted (D,M)";
+TEST(SiteOptionsTest, ARefusalNamesTheOptionTheValueAndWhy) {
+    const std::string bytes255(255, 'n');
+    std::string e255;  // 255 characters of two bytes each
+    for (int i = 0; i < 255; ++i) e255 += "\u00e9";
+    const std::string tooLong = "invalid argument for '--site': longer than 255 characters";
     const struct {
         TableOptions options;
-        std::string error;
+        bool utf8;
+        std::string error;  // empty: accepted
     } cases[] = {
-        {Options("40", "79,55", "6.5"), "invalid argument '40' for '--latitude': " + two},
-        {Options("40 30", "79,55", "6.5"), "invalid argument '40 30' for '--latitude': " + two},
-        {Options("40,30,0", "79,55", "6.5"), "invalid argument '40,30,0' for '--latitude': " + two},
-        {Options("40,30", "N,55", "6.5"), "invalid argument 'N,55' for '--longitude': " + two},
-        {Options("40,30", "", "6.5"), "invalid argument '' for '--longitude': " + two},
-        {Options("40,30", "79,55", "6,5"),
-         "invalid argument '6,5' for '--variation': one number wanted"},
-        {Options("40,30", "79,55", "1E39"), "invalid argument '1E39' for '--variation': Overflow"},
-        {Options("40,30", "79,55", "6.5%"),
-         "invalid argument '6.5%' for '--variation': Type mismatch"},
-        {Options("40,30", "79,55", "6.5", std::string(256, 'n')),
-         "invalid argument for '--site': longer than 255 characters"},
+        {Options("95,75", "79,55", "6.5"), true,
+         "invalid argument '95,75' for '--latitude': minutes of 60 or more"},
+        {Options("91", "79,55", "6.5"), true,
+         "invalid argument '91' for '--latitude': beyond 90 degrees"},
+        {Options("40,30", "", "6.5"), true,
+         "invalid argument '' for '--longitude': an empty value"},
+        {Options("40,30", "79,55", "15E1"), true,
+         "invalid argument '15E1' for '--variation': plain decimal degrees wanted, signed or "
+         "followed by W or E"},
+        {Options("40,30", "79,55", "-\x1b[2J"), true,
+         "invalid argument '-\\e[2J' for '--variation': plain decimal degrees wanted, signed or "
+         "followed by W or E"},
+        // The name: characters of the locale, no control characters.
+        {Options("40,30", "79,55", "6.5", bytes255), true, ""},
+        {Options("40,30", "79,55", "6.5", bytes255 + "n"), true, tooLong},
+        {Options("40,30", "79,55", "6.5", e255), true, ""},
+        {Options("40,30", "79,55", "6.5", e255 + "n"), true, tooLong},
+        {Options("40,30", "79,55", "6.5", e255), false, tooLong},
+        {Options("40,30", "79,55", "6.5", "\u6771\u4eac \u0391\u03b8\u03ae\u03bd\u03b1"), true, ""},
+        {Options("40,30", "79,55", "6.5", "A\fB"), true,
+         "invalid argument 'A\\fB' for '--site': a control character"},
+        {Options("40,30", "79,55", "6.5", "A\fB"), false,
+         "invalid argument 'A\\fB' for '--site': a control character"},
+        {Options("40,30", "79,55", "6.5", "\x1b@"), true,
+         "invalid argument '\\e@' for '--site': a control character"},
+        {Options("40,30", "79,55", "6.5", "tab\there"), true,
+         "invalid argument 'tab\\there' for '--site': a control character"},
+        {Options("40,30", "79,55", "6.5", "del\x7f"), false,
+         "invalid argument 'del\\x7F' for '--site': a control character"},
+        {Options("40,30", "79,55", "6.5", "csi\u009b2J"), true,
+         "invalid argument 'csi\\xC2\\x9B2J' for '--site': a control character"},
+        {Options("40,30", "79,55", "6.5", "next\u0085line"), true,
+         "invalid argument 'next\\xC2\\x85line' for '--site': a control character"},
+        // Outside UTF-8 each byte is a code page 437 character: 0x9B is a sign.
+        {Options("40,30", "79,55", "6.5", "cent\x9b"), false, ""},
+        {Options("40,30", "79,55", "6.5",
+                 "Montr\xe9"
+                 "al"),
+         true, "invalid argument 'Montr\\xE9al' for '--site': not UTF-8 text"},
+        {Options("40,30", "79,55", "6.5",
+                 "Montr\xe9"
+                 "al"),
+         false, ""},
+        // In the order of the questions: the name first.
+        {Options("x", "y", "z", "A\fB"), true,
+         "invalid argument 'A\\fB' for '--site': a control character"},
+        {Options("x", "y", "z"), true,
+         "invalid argument 'x' for '--latitude': plain decimal degrees wanted, D or D,M, signed "
+         "or followed by N or S"},
+        {Options("40", "y", "z"), true,
+         "invalid argument 'y' for '--longitude': plain decimal degrees wanted, D or D,M, signed "
+         "or followed by W or E"},
     };
     for (const auto& c : cases) {
-        const auto read = ReadSiteOptions(c.options);
-        ASSERT_TRUE(std::holds_alternative<SiteOptionError>(read)) << c.error;
-        EXPECT_EQ(std::get<SiteOptionError>(read).text, c.error);
-    }
-    EXPECT_TRUE(std::holds_alternative<Site>(
-        ReadSiteOptions(Options("40,30", "79,55", "6.5", std::string(255, 'n')))));
-}
-
-TEST(SiteOptionsTest, ALongitudeBeyondTheFloatRangeOverflowsAsInTheDialogue) {
-    try {
-        ReadSiteOptions(Options("3.4E+38,3E+38", "3.4E+38,3E+38", "0"));
-        FAIL() << "no failure";
-    } catch (const RunEnding& ending) {
-        EXPECT_EQ(ending.code, FailureCode::Overflow);
+        const auto read = ReadSiteOptions(c.options, c.utf8);
+        if (c.error.empty()) {
+            EXPECT_TRUE(std::holds_alternative<Site>(read))
+                << *c.options.site << ": " << std::get<SiteOptionError>(read).text;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<SiteOptionError>(read)) << c.error;
+            EXPECT_EQ(std::get<SiteOptionError>(read).text, c.error);
+        }
     }
 }
 
@@ -100,15 +127,18 @@ std::uint32_t Bits(float value) {
 // variations carry decimals (where a different rounding would show).
 TEST(SiteOptionsTest, TheSiteIsBitForBitTheDialoguesSite) {
     std::mt19937 random(13);
-    std::uniform_real_distribution<float> degrees(-80.0f, 170.0f), minutes(0.0f, 90.0f),
-        variation(-30.0f, 30.0f);
-    const auto text = [](float value) {
-        std::string spelled = std::to_string(value);
-        return spelled + (value > 0 ? "e0" : "");
-    };
+    std::uniform_real_distribution<float> latitudes(-89.0f, 89.0f), longitudes(-359.0f, 359.0f),
+        minutes(0.0f, 59.9f), variation(-30.0f, 30.0f);
+    // Plain decimals with six places, as std::to_string writes them, and the
+    // minutes with the sign of their degrees.
+    const auto text = [](float value) { return std::to_string(value); };
     for (int i = 0; i < 2000; ++i) {
-        const std::string latitude = text(degrees(random)) + "," + text(minutes(random));
-        const std::string longitude = text(degrees(random)) + "," + text(minutes(random));
+        const float latitudeDegrees = latitudes(random), longitudeDegrees = longitudes(random);
+        const float latitudeMinutes = minutes(random), longitudeMinutes = minutes(random);
+        const std::string latitude =
+            text(latitudeDegrees) + "," + text(std::copysign(latitudeMinutes, latitudeDegrees));
+        const std::string longitude =
+            text(longitudeDegrees) + "," + text(std::copysign(longitudeMinutes, longitudeDegrees));
         const std::string magnetic = text(variation(random));
         std::deque<std::string> answers{"x", latitude, longitude, magnetic};
         TextScreen screen = MakeTextScreen(80, 25);
@@ -118,8 +148,8 @@ TEST(SiteOptionsTest, TheSiteIsBitForBitTheDialoguesSite) {
             return answer;
         });
         ASSERT_TRUE(answers.empty()) << "every answer accepted";
-        const auto read = ReadSiteOptions(Options(latitude, longitude, magnetic));
-        ASSERT_TRUE(std::holds_alternative<Site>(read));
+        const auto read = ReadSiteOptions(Options(latitude, longitude, magnetic), true);
+        ASSERT_TRUE(std::holds_alternative<Site>(read)) << std::get<SiteOptionError>(read).text;
         const Site& given = std::get<Site>(read);
         EXPECT_EQ(Bits(given.latitude), Bits(asked.latitude)) << latitude;
         EXPECT_EQ(Bits(given.longitude), Bits(asked.longitude)) << longitude;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -20,7 +21,7 @@ std::string ScreenDigits(float value) {
     return field;
 }
 
-TEST(TableFormatsTest, TwoDecimalsRoundAsTheScreenDoes) {
+TEST(TableFormatsTest, TwoDecimalsRoundAsTheScreenDoesWithoutANegativeZero) {
     const struct {
         float value;
         const char* expected;
@@ -28,7 +29,8 @@ TEST(TableFormatsTest, TwoDecimalsRoundAsTheScreenDoes) {
     } cases[] = {
         {0.5f, "0.50"},     {-0.5f, "-0.50"},   {0.0f, "0.00"},       {-0.0f, "0.00"},
         {0.125f, "0.13"},   {-0.125f, "-0.13"}, {2.675f, "2.67"},     {9.995f, "9.99"},
-        {0.995f, "1.00"},   {-0.001f, "-0.00"}, {-0.006f, "-0.01"},   {999.996f, "1000.00"},
+        {0.995f, "1.00"},   {-0.001f, "0.00"},  {-0.006f, "-0.01"},   {999.996f, "1000.00"},
+        {-0.0051f, "-0.01"}, {-0.0049f, "0.00"},
         {180.125f, "180.13"}, {-100.0f, "-100.00"}, {1234567.0f, "1234567.00"},
     };
     // clang-format on
@@ -42,7 +44,8 @@ TEST(TableFormatsTest, TwoDecimalsRoundAsTheScreenDoes) {
         const float value = i % 2 ? angle(random) : static_cast<float>(eighths(random)) / 8.0f;
         const float near = std::nextafter(value, i % 4 < 2 ? 1e9f : -1e9f);
         for (const float v : {value, near}) {
-            ASSERT_EQ(TwoDecimals(v), ScreenDigits(v)) << v;
+            const std::string screen = ScreenDigits(v);
+            ASSERT_EQ(TwoDecimals(v), screen == "-0.00" ? "0.00" : screen) << v;
         }
     }
 }
@@ -69,9 +72,13 @@ TEST(TableFormatsTest, CsvAndJsonCarryTheSameRows) {
     const std::vector<TableRow> rows = ComputeTable(site);
     ASSERT_EQ(rows.size(), 21u);
 
-    const std::string csv = CsvTable(rows);
-    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "name,orbit_longitude,elevation,azimuth,skew\n");
-    EXPECT_NE(csv.find("\nSBS-4,77.00,43.07,182.01,-3.39\n"), std::string::npos) << csv;
+    const std::string csv = CsvTable(site, rows);
+    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
+              "name,orbit_longitude,elevation,azimuth,skew,site,latitude,longitude,"
+              "magnetic_variation\n");
+    EXPECT_NE(csv.find("\nSBS-4,77.00,43.07,182.01,-3.41,Pittsburgh,40.50,79.92,6.50\n"),
+              std::string::npos)
+        << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);
     EXPECT_EQ(csv.find('%'), std::string::npos);
     EXPECT_EQ(csv.find('\r'), std::string::npos);
@@ -93,6 +100,37 @@ TEST(TableFormatsTest, CsvAndJsonCarryTheSameRows) {
         EXPECT_EQ(satellite["skew"], std::stod(TwoDecimals(rows[i].skew)));
         EXPECT_EQ(satellite.size(), 5u);
     }
+}
+
+TEST(TableFormatsTest, EveryCsvRowNamesItsSiteAndNoNumberIsANegativeZero) {
+    Site site;
+    site.city = "Lima, Peru";
+    site.latitude = -12.05f;
+    site.longitude = 77.04f;
+    site.magneticVariation = -0.001f;
+    std::vector<TableRow> rows = ComputeTable(site);
+    rows[0].skew = -0.004f;
+    rows[1].skew = -0.0f;
+    const std::string csv = CsvTable(site, rows);
+    EXPECT_EQ(csv.find(",-0.00"), std::string::npos) << csv;
+    std::size_t lines = 0;
+    for (std::size_t at = csv.find('\n'); at + 1 < csv.size(); at = csv.find('\n', at + 1)) {
+        const std::size_t end = csv.find('\n', at + 1);
+        EXPECT_TRUE(csv.substr(at + 1, end - at - 1).ends_with(",\"Lima, Peru\",-12.05,77.04,0.00"))
+            << csv.substr(at + 1, end - at - 1);
+        ++lines;
+    }
+    EXPECT_EQ(lines, 21u);
+    EXPECT_NE(csv.find("\nSPACENET 2,69.00,"), std::string::npos);
+    EXPECT_NE(csv.find(",0.00,\"Lima, Peru\""), std::string::npos) << "the skew";
+
+    const std::string json = JsonTable(site, rows);
+    for (const char* zero : {": -0.0\n", ": -0.0,", ": -0\n", ": -0,"}) {
+        EXPECT_EQ(json.find(zero), std::string::npos) << json;
+    }
+    const auto parsed = nlohmann::json::parse(json);
+    EXPECT_EQ(parsed["site"]["magnetic_variation"], 0.0);
+    EXPECT_FALSE(std::signbit(parsed["satellites"][0]["skew"].get<double>()));
 }
 
 TEST(TableFormatsTest, JsonKeepsANameThatIsNotUtf8Readable) {

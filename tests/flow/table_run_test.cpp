@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -51,47 +52,64 @@ std::vector<std::string> SiteArguments(const std::string& city, const std::strin
             "--longitude", longitude, "--variation=" + variation};
 }
 
-// One number as a script or a person might type it: the same value in the
-// dialogue and on the command line either way.
-std::string Spelled(int value, int how) {
-    const std::string digits = std::to_string(value);
+// An angle of whole degrees and minutes (the minutes carrying the degrees'
+// sign) as a script might write it: signed, or with its hemisphere letter in
+// either case; the dialogue gets the signed form.
+std::string Spelled(int degrees, int minutes, const char* letters, int how) {
+    const bool negative = degrees < 0 || minutes < 0;
+    const std::string magnitude =
+        std::to_string(std::abs(degrees)) + "," + std::to_string(std::abs(minutes));
     switch (how % 4) {
-        case 0: return digits;
-        case 1: return " " + digits + " ";
-        case 2: return digits + "!";
-        default: return digits + "E0";
+        case 0:
+            return (negative ? "-" : "") + std::to_string(std::abs(degrees)) + "," +
+                   (negative && minutes != 0 ? "-" : "") + std::to_string(std::abs(minutes));
+        case 1: return magnitude + letters[negative ? 1 : 0];
+        case 2: return magnitude + static_cast<char>(letters[negative ? 1 : 0] + 'a' - 'A');
+        default:
+            return (negative ? "-" : "+") + magnitude.substr(0, magnitude.find(',')) + "," +
+                   (negative ? "-" : "+") + std::to_string(std::abs(minutes));
     }
 }
 
-// Digit for digit: the transcript's rows, read back from the dialogue's
-// redirected screen, and the CSV's rows give the same elevation and azimuth
-// text for 200 random North-American sites, the variation's sign and the
-// number spellings varied; the text format is the transcript's heading and
-// rows themselves.
+double Radians(double degrees) { return degrees * 3.141592653589793 / 180.0; }
+double Degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
+
+// Over the whole globe: the CSV's elevation and azimuth are the dialogue's
+// redirected transcript values digit for digit, for sites given in signed and
+// hemisphere forms; the azimuth is the true bearing plus the variation, the
+// skew atan(sin dW / tan latitude) and the elevation the geometric one, each
+// within 0.011; every row names its site; the text format is the
+// transcript's heading and rows themselves.
 TEST(TableRunTest, CommandLineTableEqualsTheDialoguesForRandomSites) {
     std::mt19937 random(200);
-    std::uniform_int_distribution<int> latitudeDegrees(15, 70), longitudeDegrees(52, 168),
+    std::uniform_int_distribution<int> latitudeDegrees(-89, 89), longitudeDegrees(-359, 359),
         minutes(0, 59), tenths(-250, 250), spelling(0, 3);
     for (int i = 0; i < 200; ++i) {
         // One draw per statement, so every compiler draws the same sites.
-        const int latitudeDegree = latitudeDegrees(random), latitudeMinute = minutes(random);
-        const int longitudeDegree = longitudeDegrees(random), longitudeMinute = minutes(random);
+        const int latitudeDegree = latitudeDegrees(random);
+        int latitudeMinute = minutes(random);
+        const int longitudeDegree = longitudeDegrees(random);
+        int longitudeMinute = minutes(random);
         const int variation = tenths(random);
-        std::string latitude = Spelled(latitudeDegree, spelling(random));
-        latitude += ",";
-        latitude += Spelled(latitudeMinute, spelling(random));
-        std::string longitude = Spelled(longitudeDegree, spelling(random));
-        longitude += ",";
-        longitude += Spelled(longitudeMinute, spelling(random));
+        if (latitudeDegree == 0 && latitudeMinute == 0) latitudeMinute = 1;  // 0 divides by zero
+        if (latitudeDegree < 0) latitudeMinute = -latitudeMinute;
+        if (longitudeDegree < 0) longitudeMinute = -longitudeMinute;
+        const int latitudeHow = spelling(random), longitudeHow = spelling(random);
+        const std::string dialogueLatitude =
+            std::to_string(latitudeDegree) + "," + std::to_string(latitudeMinute);
+        const std::string dialogueLongitude =
+            std::to_string(longitudeDegree) + "," + std::to_string(longitudeMinute);
         std::string spelledVariation = variation < 0 ? "-" : "";
         spelledVariation += std::to_string(std::abs(variation) / 10);
         spelledVariation += ".";
         spelledVariation += std::to_string(std::abs(variation) % 10);
+        const std::string latitude = Spelled(latitudeDegree, latitudeMinute, "NS", latitudeHow);
+        const std::string longitude = Spelled(longitudeDegree, longitudeMinute, "WE", longitudeHow);
         const std::string city = "Site " + std::to_string(i);
         SCOPED_TRACE(latitude + " / " + longitude + " / " + spelledVariation);
 
-        const auto dialogue =
-            RunVorn(city + "\n" + latitude + "\n" + longitude + "\n" + spelledVariation + "\nn\n");
+        const auto dialogue = RunVorn(city + "\n" + dialogueLatitude + "\n" + dialogueLongitude +
+                                      "\n" + spelledVariation + "\nn\n");
         ASSERT_EQ(dialogue.exitStatus, 0) << dialogue.out;
         const std::size_t heading = dialogue.out.find(
             "      Calculations for the Location of Geosynchronous KU Satellite over");
@@ -108,14 +126,34 @@ TEST(TableRunTest, CommandLineTableEqualsTheDialoguesForRandomSites) {
         EXPECT_EQ(csv.err, "");
         const std::vector<std::string> csvLines = Lines(csv.out, "\n");
         ASSERT_EQ(csvLines.size(), 22u);
+        const double lat = latitudeDegree + latitudeMinute / 60.0;
+        const double lon = longitudeDegree + longitudeMinute / 60.0;
         for (int row = 0; row < 21; ++row) {
             const std::vector<std::string> shown = Words(screenLines[10 + row].substr(20));
             const std::vector<std::string> fields = Words(csvLines[1 + row], ',');
             ASSERT_EQ(shown.size(), 3u) << screenLines[10 + row];
-            ASSERT_EQ(fields.size(), 5u) << csvLines[1 + row];
+            ASSERT_EQ(fields.size(), 9u) << csvLines[1 + row];
             EXPECT_EQ(screenLines[10 + row].substr(0, 20).find(fields[0]), 0u);
             EXPECT_EQ(fields[2], shown[1]) << "elevation, row " << row;
             EXPECT_EQ(fields[3], shown[2]) << "azimuth, row " << row;
+            EXPECT_EQ(fields[5], city);
+            EXPECT_NEAR(std::stod(fields[6]), lat, 0.005);
+            EXPECT_NEAR(std::stod(fields[7]), lon, 0.005);
+            EXPECT_EQ(fields[8], spelledVariation + "0");
+
+            const double slot = std::stod(fields[1]);
+            const double east = Radians(lon - slot), west = Radians(slot - lon);
+            const double bearing =
+                Degrees(std::atan2(std::sin(east), -std::sin(Radians(lat)) * std::cos(east)));
+            const double azimuth = (bearing < 0 ? bearing + 360.0 : bearing) + variation / 10.0;
+            EXPECT_NEAR(std::remainder(std::stod(fields[3]) - azimuth, 360.0), 0.0, 0.011)
+                << "azimuth, row " << row;
+            const double skew = Degrees(std::atan(std::sin(west) / std::tan(Radians(lat))));
+            EXPECT_NEAR(std::stod(fields[4]), skew, 0.011) << "skew, row " << row;
+            const double central = std::cos(Radians(lat)) * std::cos(west);
+            const double elevation = Degrees(
+                std::atan2(central - 1.0 / 6.616666666, std::sqrt(1.0 - central * central)));
+            EXPECT_NEAR(std::stod(fields[2]), elevation, 0.011) << "elevation, row " << row;
         }
 
         if (i % 20 == 0) {
@@ -192,10 +230,6 @@ TEST(TableRunTest, FailuresReportOnStandardErrorWithTheirCode) {
          "Division by zero", false},
         {"on the equator under a slot", SiteArguments("X", "0,0", "69,0", "0"), "x\n0,0\n69,0\n0\n",
          "", 11, "Division by zero", false},
-        {"huge longitude", SiteArguments("X", "40,0", "2E11,0", "0"), "x\n40,0\n2E11,0\n0\n", "", 5,
-         "Illegal function call", false},
-        {"longitude beyond float", SiteArguments("X", "40,0", "3.4E+38,3E+38", "0"), "", "", 6,
-         "Overflow", false},
         {"out of paper", SiteArguments("X", "40,30", "79,55", "6.5"), "x\n40,30\n79,55\n6.5\ny\n",
          "/dev/full", 27, "Out of paper", true},
         {"no printer", SiteArguments("X", "40,30", "79,55", "6.5"), "x\n40,30\n79,55\n6.5\ny\n",
@@ -242,10 +276,12 @@ TEST(TableRunTest, AMissingOrMalformedValueIsNamedWithStatus2) {
         {{"--site", "x", "--longitude", "79,55", "--variation", "6.5"}, "'--latitude'"},
         {{"--site", "x", "--latitude", "40,30", "--variation", "6.5", "--format", "csv"}, "'--longitude'"},
         {{"--site", "x", "--latitude", "40,30", "--longitude", "79,55", "--print"}, "'--variation'"},
-        {SiteArguments("x", "40", "79,55", "6.5"), "'40' for '--latitude'"},
+        {SiteArguments("x", "95,75", "79,55", "6.5"), "'95,75' for '--latitude': minutes of 60"},
         {SiteArguments("x", "40,30", "79 55", "6.5"), "'79 55' for '--longitude'"},
+        {SiteArguments("x", "40,30", "2E11,0", "6.5"), "'2E11,0' for '--longitude'"},
         {SiteArguments("x", "40,30", "79,55", "6,5"), "'6,5' for '--variation'"},
-        {SiteArguments("x", "40,30", "79,55", "1E39"), "'1E39' for '--variation': Overflow"},
+        {SiteArguments("x", "40,30", "79,55", "15E1"), "'15E1' for '--variation'"},
+        {SiteArguments("A\fB", "40,30", "79,55", "6.5"), "'A\\fB' for '--site'"},
     };
     // clang-format on
     for (const auto& c : cases) {

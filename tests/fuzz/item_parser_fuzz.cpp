@@ -91,8 +91,9 @@ std::optional<ParsedLine> PlainDecimal(std::string_view line) {
         if (std::string_view("EeDd").find(line[i]) == std::string_view::npos) return std::nullopt;
         ++i;
         bool exponentNegative = false;
-        if (i < line.size() && (line[i] == '+' || line[i] == '-'))
+        if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
             exponentNegative = line[i++] == '-';
+        }
         const std::size_t first = i;
         while (i < line.size() && IsDigit(line[i])) ++i;
         if (i == first || i - first > 4 || i != line.size()) return std::nullopt;

@@ -40,7 +40,7 @@ int AbsoluteCell(const TextScreen& screen) {
 }
 
 void Begin(Editing& e, const Setup& setup) {
-    e.screen = MakeTextScreen(setup.width, 25, ScreenMode::ColourText, setup.row, 1);
+    e.screen = MakeTextScreen(setup.width, 25, setup.row, 1);
     EchoText(e.screen, std::string(static_cast<std::size_t>(setup.promptLength), '?'));
     StartEditor(e.state, e.screen);
     e.start = AbsoluteCell(e.screen);

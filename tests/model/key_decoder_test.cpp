@@ -237,8 +237,9 @@ TEST(KeyDecoderTest, ExtraSequencesTakePrecedence) {
     KeyDecoder d = MakeKeyDecoder();
     DecoderAddSequence(d, "\x1b\t", keys::ShiftTab);  // the Linux console's back tab
     DecoderAddSequence(d, "\x1b[25~", keys::ShiftF1);
-    for (char c : std::string("\x1b\t\x1b[25~\x1b\t"))
+    for (char c : std::string("\x1b\t\x1b[25~\x1b\t")) {
         DecoderFeed(d, static_cast<unsigned char>(c), 0);
+    }
     EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::ShiftTab, keys::ShiftF1, keys::ShiftTab}));
 }
 

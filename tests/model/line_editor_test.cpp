@@ -29,7 +29,7 @@ struct Editing {
 // A line begun at row, column of an empty 80 x 25 screen.
 Editing Fresh(int row = 1, int column = 1) {
     Editing e;
-    e.screen = MakeTextScreen(80, 25, ScreenMode::ColourText, row, column);
+    e.screen = MakeTextScreen(80, 25, row, column);
     StartEditor(e.state, e.screen);
     return e;
 }
@@ -269,7 +269,7 @@ std::string Cells(const TextScreen& s, int row, int from, int count) {
 }
 
 TEST(LineEditorTest, EchoRewritesFromTheChangeAndBlanksFreedCells) {
-    TextScreen screen = MakeTextScreen(80, 25, ScreenMode::ColourText, 5, 1);
+    TextScreen screen = MakeTextScreen(80, 25, 5, 1);
     SetColours(screen, 15, 1, 0);
     WriteText(screen, "Name? ");
     EditorState state;
@@ -303,7 +303,7 @@ TEST(LineEditorTest, CursorNeverStaysInTheFullLinePosition) {
     EXPECT_EQ(e.screen.row, 7);
 
     // A prompt that fills its row: typing starts on the next row.
-    TextScreen screen = MakeTextScreen(80, 25, ScreenMode::ColourText, 24, 1);
+    TextScreen screen = MakeTextScreen(80, 25, 24, 1);
     WriteText(screen, std::string(80, 'P'));
     EditorState state;
     StartEditor(state, screen);
@@ -362,7 +362,7 @@ TEST(LineEditorTest, RandomKeyStreamsKeepTheInvariants) {
                                      Ins,       Esc, Tab,  CtrlLeft, CtrlRight, CtrlEnd,
                                      Up,        F1,  3,    Enter};
     for (int round = 0; round < 40; ++round) {
-        TextScreen screen = MakeTextScreen(80, 25, ScreenMode::ColourText, 18 + round % 7, 1);
+        TextScreen screen = MakeTextScreen(80, 25, 18 + round % 7, 1);
         WriteText(screen, std::string(static_cast<std::size_t>(round * 2), 'P'));
         EditorState state;
         StartEditor(state, screen);

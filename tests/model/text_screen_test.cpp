@@ -25,8 +25,9 @@ TextScreen SetUpScreen() {
 bool RowIs(const TextScreen& s, int row, const std::string& text, unsigned char attr) {
     const std::string padded = text + std::string(80 - text.size(), ' ');
     if (RowText(s, row) != padded) return false;
-    for (int c = 1; c <= s.width; ++c)
+    for (int c = 1; c <= s.width; ++c) {
         if (CellAt(s, row, c).attr != attr) return false;
+    }
     return true;
 }
 
@@ -60,7 +61,7 @@ TEST(TextScreenTest, ColoursOutOfRangeAreAnIllegalFunctionCall) {
 }
 
 TEST(TextScreenTest, ClearAfterRedOnBlueBlanksAllRowsBlue) {
-    TextScreen s = MakeTextScreen(80, 25, ScreenMode::ColourText, 10, 30);
+    TextScreen s = MakeTextScreen(80, 25, 10, 30);
     WriteText(s, "left by the shell");
     SelectTextMode(s);
     EXPECT_EQ(RowText(s, 10).substr(29, 4), "left");  // colour text is left untouched
@@ -134,9 +135,10 @@ TEST(TextScreenTest, KeyLineTwice) {
     SetColours(s, 15, 1, 0);
     ToggleKeyLine(s);
     std::string keys(80, ' ');
-    for (int k = 1; k <= 10; ++k)
+    for (int k = 1; k <= 10; ++k) {
         keys.replace(static_cast<std::size_t>((k - 1) * 8), std::to_string(k).size(),
                      std::to_string(k));
+    }
     EXPECT_EQ(RowText(s, 25), keys);
     EXPECT_EQ(RowText(s, 25).substr(72, 2), "10");
     EXPECT_EQ(CellAt(s, 25, 1).attr, kWhiteOnBlue);
@@ -157,8 +159,9 @@ TEST(TextScreenTest, StandardRunLeavesTheLast23LinesAndChangesNothingAtTheEnd) {
     const TextScreen before = s;
     RestoreScreen(s);
     EXPECT_EQ(s.cells, before.cells);
-    for (int r = 1; r <= 23; ++r)
+    for (int r = 1; r <= 23; ++r) {
         EXPECT_EQ(RowText(s, r).substr(0, 8), "line " + std::to_string(r + 21) + " ");
+    }
     EXPECT_TRUE(RowIs(s, 25, "", kRedOnBlue));
     EXPECT_EQ(s.row, 24);
     EXPECT_EQ(s.column, 1);
@@ -176,21 +179,18 @@ TEST(TextScreenTest, RestoreRemovesKeyLineInGreyOnBlack) {
     EXPECT_EQ(s.cursorShape, CursorShape::Normal);
 }
 
-TEST(TextScreenTest, ModesAtSelectAndRestore) {
-    for (const ScreenMode mode : {ScreenMode::ColourText, ScreenMode::Monochrome}) {
-        TextScreen s = MakeTextScreen(80, 25, mode, 3, 1);
-        SetColours(s, 12, 1, 0);  // colours set before the mode is chosen
-        WriteText(s, "old");
-        SelectTextMode(s);
-        EXPECT_EQ(RowText(s, 3).substr(0, 3), "old");
-        SetColours(s, 12, 1, 0);
-        ClearScreen(s);
-        WriteText(s, "table");
-        RestoreScreen(s);
-        EXPECT_EQ(s.mode, mode);
-        // The mode never changes, so the table stays.
-        EXPECT_EQ(RowText(s, 1).substr(0, 5), "table");
-    }
+TEST(TextScreenTest, SelectTextModeAndRestoreKeepWhatIsShown) {
+    TextScreen s = MakeTextScreen(80, 25, 3, 1);
+    SetColours(s, 12, 1, 0);  // colours set before the mode is chosen
+    WriteText(s, "old");
+    SelectTextMode(s);
+    EXPECT_EQ(RowText(s, 3).substr(0, 3), "old");
+    SetColours(s, 12, 1, 0);
+    ClearScreen(s);
+    WriteText(s, "table");
+    RestoreScreen(s);
+    // The mode never changes, so the table stays.
+    EXPECT_EQ(RowText(s, 1).substr(0, 5), "table");
 }
 
 TEST(TextScreenTest, RestoreBeforeAnyScreenOperationDoesNothing) {

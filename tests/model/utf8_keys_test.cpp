@@ -88,8 +88,9 @@ TEST(Utf8KeysTest, RandomBytesGiveCodesOrRefusals) {
     const std::vector<Key> keys = DecodeAll(bytes, true);
     EXPECT_LE(keys.size(), bytes.size());
     std::string ascii, asciiKeys;
-    for (char b : bytes)
+    for (char b : bytes) {
         if (static_cast<unsigned char>(b) < 0x80) ascii.push_back(b);
+    }
     for (Key k : keys) {
         EXPECT_TRUE((k >= 0 && k <= 255) || k == RefusedChar) << k;
         if (k >= 0 && k < 0x80) asciiKeys.push_back(static_cast<char>(k));

@@ -7,7 +7,8 @@ import this module, so each rule is written down once. Standard library only.
 
 The look angles: every store is rounded to a 32-bit float (struct pack/unpack),
 the expressions between stores run in Python's 64-bit floats, and the azimuth is
-taken without a leading minus (a satellite west of the site stands south-west).
+taken without a leading minus (a satellite west of a northern site stands south-west),
+then put on the half of the compass that holds the sub-satellite point (0 to 360).
 """
 
 import math
@@ -54,7 +55,10 @@ def look_angles(lat, lon, mv, s):
     b = f32(b * f32(180) / PI)
     el = f32(f32(90) - n - b)
     a = f32(math.atan(math.tan((s - lon) * PI / 180) / math.sin(lat * PI / 180)))
-    a = f32(a * f32(180) / PI + 180)
+    # The term fixes the bearing up to a half turn; the sub-satellite point is south of the
+    # site's east-west line when x and the latitude's sine share their sign, else north.
+    south = (x < 0) == (math.sin(lat * PI / 180) < 0)
+    a = f32(a * f32(180) / PI + (180 if south else 360 if a < 0 else 0))
     az = f32(a + mv)
     return el, az
 

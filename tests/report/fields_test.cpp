@@ -117,9 +117,7 @@ TEST(FieldsTest, TabRule) {
     };
     for (const Case& c : cases) {
         RecordingSink sink;
-        for (int i = 0; i < c.startColumn; ++i) {
-            sink.PutChar('x');
-        }
+        for (int i = 0; i < c.startColumn; ++i) sink.PutChar('x');
         TabToColumn(sink, c.tab, kSite);
         EXPECT_EQ(sink.Text(), c.expected) << c.startColumn << " to " << c.tab;
     }

@@ -231,9 +231,7 @@ TEST_F(PrinterChannelTest, ReaderThatQuitsIsAFailureNotAKilledProcess) {
         // Quits after the first byte: a later write meets EPIPE.
         PrinterChannel printer("|head -c 1 > /dev/null");
         EXPECT_EQ(FailureOf([&] {
-                      for (int i = 0; i < (1 << 20); ++i) {
-                          printer.PutChar('x');
-                      }
+                      for (int i = 0; i < (1 << 20); ++i) printer.PutChar('x');
                   }),
                   FailureCode::DeviceIoError);
         ClosePrinter(printer);
@@ -242,9 +240,7 @@ TEST_F(PrinterChannelTest, ReaderThatQuitsIsAFailureNotAKilledProcess) {
     PrinterChannel printer("|true");
     FailureCode code = FailureOf([&] { PrintPrinterNotes(printer); });
     const FailureCode atClose = ClosePrinter(printer);
-    if (code == FailureCode::Normal) {
-        code = atClose;
-    }
+    if (code == FailureCode::Normal) code = atClose;
     EXPECT_EQ(code, FailureCode::DeviceIoError);
 }
 
@@ -263,14 +259,10 @@ TEST_F(PrinterChannelTest, CommandThatHangsIsAPrinterNotReady) {
         const auto start = std::chrono::steady_clock::now();
         PrinterChannel printer(std::string("|") + c.command, milliseconds(200));
         FailureCode code = FailureOf([&] {
-            for (int i = 0; i < c.bytes; ++i) {
-                printer.PutChar('x');
-            }
+            for (int i = 0; i < c.bytes; ++i) printer.PutChar('x');
         });
         const FailureCode atClose = ClosePrinter(printer);
-        if (code == FailureCode::Normal) {
-            code = atClose;
-        }
+        if (code == FailureCode::Normal) code = atClose;
         EXPECT_EQ(code, FailureCode::DeviceTimeout) << c.command << ", " << c.bytes << " bytes";
         EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(5000)) << c.command;
     }

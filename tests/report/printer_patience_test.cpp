@@ -55,9 +55,7 @@ std::string Printed(std::size_t count) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
         text.push_back(static_cast<char>('a' + i % 26));
-        if (i % 80 == 79) {
-            text += "\r\n";
-        }
+        if (i % 80 == 79) text += "\r\n";
     }
     return text;
 }
@@ -68,13 +66,9 @@ int LiveMembers(pid_t group) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::ifstream in(entry.path() / "stat");
         std::string stat;
-        if (!std::getline(in, stat)) {
-            continue;
-        }
+        if (!std::getline(in, stat)) continue;
         const auto close = stat.rfind(')');
-        if (close == std::string::npos) {
-            continue;
-        }
+        if (close == std::string::npos) continue;
         char state = 0;
         long parent = 0;
         long pgrp = 0;
@@ -89,9 +83,7 @@ int LiveMembers(pid_t group) {
 bool NoneLiveWithin(pid_t group, milliseconds limit) {
     const auto start = Clock::now();
     while (LiveMembers(group) > 0) {
-        if (Since(start) > limit) {
-            return false;
-        }
+        if (Since(start) > limit) return false;
         std::this_thread::sleep_for(milliseconds(20));
     }
     return true;
@@ -278,16 +270,12 @@ TEST_F(PrinterPatienceTest, CommandGivenUpOnIsEndedWithItsGroup) {
         PrinterChannel printer(std::string("|") + c.command, patience);
         printer.SetWatch({{}, [&](pid_t group) {
                               told.push_back(group);
-                              if (group > 0) {
-                                  ownGroup = ::getpgid(group) == group;
-                              }
+                              if (group > 0) ownGroup = ::getpgid(group) == group;
                           }});
         const auto start = Clock::now();
         FailureCode code = PrintBytes(printer, c.bytes);
         const FailureCode atClose = ClosePrinter(printer);
-        if (code == FailureCode::Normal) {
-            code = atClose;
-        }
+        if (code == FailureCode::Normal) code = atClose;
         EXPECT_EQ(code, FailureCode::DeviceTimeout) << c.command;
         EXPECT_LT(Since(start), milliseconds(3500)) << c.command;  // patience, grace, margin
         ASSERT_EQ(told.size(), 2u) << c.command;

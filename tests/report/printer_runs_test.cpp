@@ -45,9 +45,7 @@ double CpuSecondsOfChildren() {
 bool Alive(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
-    if (!std::getline(in, stat) || stat.rfind(')') == std::string::npos) {
-        return false;
-    }
+    if (!std::getline(in, stat) || stat.rfind(')') == std::string::npos) return false;
     return stat.substr(stat.rfind(')') + 1, 3) != " Z ";
 }
 
@@ -115,9 +113,7 @@ TEST(PrinterRunsTest, StalledPrintersEndTheRunAfterThePatience) {
     // Neither the command's shell nor the sleep it started outlives the run.
     std::vector<pid_t> started;
     std::istringstream pids(ReadFile(pidFile));
-    for (long pid = 0; pids >> pid;) {
-        started.push_back(static_cast<pid_t>(pid));
-    }
+    for (long pid = 0; pids >> pid;) started.push_back(static_cast<pid_t>(pid));
     ASSERT_EQ(started.size(), 2u);
     const auto ended = Clock::now();
     const auto anyAlive = [&] { return std::any_of(started.begin(), started.end(), Alive); };

@@ -110,9 +110,7 @@ TEST(ReportBlocksTest, PittsburghTable) {
         "ASC 1               128.0      22.50    246.26    ",
     };
     std::string table;
-    for (const char* row : expected) {
-        table += std::string(row) + "\n";
-    }
+    for (const char* row : expected) table += std::string(row) + "\n";
     RecordingSink screen;
     for (const CatalogueEntry& entry : Catalogue()) {
         ShowScreenRow(screen, entry, ComputeLookAngles(Pittsburgh(), entry.orbitLongitude));

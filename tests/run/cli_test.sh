@@ -73,10 +73,58 @@ usage_error "vorn: extra operand 'extra'" --version extra
 usage_error "vorn: option '--site' requires an argument" --site
 usage_error "vorn: missing option '--variation' (the site needs --site, --latitude, --longitude and --variation)" \
     --site X --latitude 40,30 --longitude 79,55
-usage_error "vorn: invalid argument '40' for '--latitude': degrees and minutes wanted (D,M)" \
-    --site X --latitude 40 --longitude 79,55 --variation 6.5
 usage_error "vorn: invalid argument 'xml' for '--format' (text, csv or json)" \
     --site X --latitude 40,30 --longitude 79,55 --variation 6.5 --format xml
+usage_error "vorn: option '--l' is ambiguous; possibilities: '--latitude' '--longitude'" \
+    --site X --l 40,30
+usage_error "vorn: extra operand '--variation'" --site X --latitude 40,30 --longitude 79,55 -- --variation 6.5
+
+# Each value that the option does not mean is refused, named with its option.
+lat="plain decimal degrees wanted, D or D,M, signed or followed by N or S"
+lon="plain decimal degrees wanted, D or D,M, signed or followed by W or E"
+var="plain decimal degrees wanted, signed or followed by W or E"
+while IFS='|' read -r option value why; do
+    site=(--site X --latitude 40,30 --longitude 79,55 --variation 6.5)
+    case $option in
+        --site) site[1]=$(printf "$value") ;;
+        --latitude) site[3]=$value ;;
+        --longitude) site[5]=$value ;;
+        --variation) site[7]=$value ;;
+    esac
+    usage_error "vorn: invalid argument '$value' for '$option': ${why//@lat/$lat}" "${site[@]}" \
+        --format csv
+done <<EOF_CASES
+--variation||an empty value
+--variation|E|$var
+--variation|-|$var
+--variation|.|$var
+--variation|15E1|$var
+--variation|1e2|$var
+--variation|6.5!|$var
+--variation|-12.5E|a sign and a hemisphere letter together
+--variation|180.5W|beyond 180 degrees
+--latitude|95,75|minutes of 60 or more
+--latitude|95|beyond 90 degrees
+--latitude|-90,-1|beyond 90 degrees
+--latitude|40,60|minutes of 60 or more
+--latitude|-33,30|the minutes' sign differs from the degrees'
+--latitude|4E1,30|$lat
+--latitude| 40,30|$lat
+--latitude|40W|$lat
+--latitude|-33,52S|a sign and a hemisphere letter together
+--longitude|361|beyond 360 degrees
+--longitude|79,55N|$lon
+--site|A\\fB|a control character
+--site|\\e@|a control character
+--site|del\\x7F|a control character
+EOF_CASES
+
+# 255 characters of any script are a name; one more is refused.
+LC_ALL=C.UTF-8 run "$vorn" --site "$(printf '\u00e9%.0s' {1..255})" --latitude 40,30 --longitude 79,55 \
+    --variation 6.5 --format csv
+[[ $status == 0 ]] || fail "255 characters refused: $err"
+LC_ALL=C.UTF-8 usage_error "vorn: invalid argument for '--site': longer than 255 characters" \
+    --site "$(printf '\u00e9%.0s' {1..256})" --latitude 40,30 --longitude 79,55 --variation 6.5
 
 # -- the table from the command line -----------------------------------------
 pittsburgh=(--site Pittsburgh --latitude 40,30 --longitude 79,55 --variation 6.5)
@@ -116,24 +164,42 @@ for s in satellites:
     assert list(s) == ["name", "orbit_longitude", "elevation", "azimuth", "skew"], s
     assert all(isinstance(s[k], (int, float)) for k in list(s)[1:]), s
 assert satellites[1] == {"name": "SBS-4", "orbit_longitude": 77, "elevation": 43.07,
-                         "azimuth": 182.01, "skew": -3.39}, satellites[1]
+                         "azimuth": 182.01, "skew": -3.41}, satellites[1]
 PY
 
-    run "$vorn" "${pittsburgh[@]}" --format=csv
+    run "$vorn" "${pittsburgh[@]}" --format=CSV
     [[ $status == 0 && -z $err ]] || fail "--format csv: status $status, stderr '$err'"
     python3 - "$dir/out" <<'PY' || fail "the CSV table is not as expected: $out"
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1], newline="")))
-assert rows[0] == ["name", "orbit_longitude", "elevation", "azimuth", "skew"], rows[0]
+assert rows[0] == ["name", "orbit_longitude", "elevation", "azimuth", "skew", "site", "latitude",
+                   "longitude", "magnetic_variation"], rows[0]
 assert len(rows) == 22, len(rows)
 for row in rows[1:]:
-    assert len(row) == 5, row
-    for number in row[1:]:
+    assert len(row) == 9, row
+    assert row[5:] == ["Pittsburgh", "40.50", "79.92", "6.50"], row
+    for number in row[1:5] + row[6:]:
         float(number)
         assert number.split(".")[1:] and len(number.split(".")[1]) == 2, row
-assert rows[-1] == ["ASC 1", "128.00", "22.50", "246.26", "40.78"], rows[-1]
+assert rows[-1][:5] == ["ASC 1", "128.00", "22.50", "246.26", "41.06"], rows[-1]
 PY
+
+    # South of the equator the satellites stand to the north; no negative zero.
+    run "$vorn" --site Sydney --latitude 33,52S --longitude 151,12E --variation -0.001 --format csv
+    [[ $status == 0 && -z $err && $out != *"-0.00"* &&
+       $(sed -n 2p "$dir/out") == "SPACENET 2,69.00,-45.45,123.40,43.88,Sydney,-33.87,-151.20,0.00" ]] ||
+        fail "Sydney: status $status, stderr '$err', stdout '$out'"
 fi
+
+# Every hemisphere form, abbreviation and case gives the signed form's table.
+run "$vorn" --site S --latitude=-33,-52 --longitude -151,-12 --variation -12.5 --format json
+signed=$out
+[[ $status == 0 ]] || fail "the signed form: status $status, stderr '$err'"
+for form in "--lat 33,52S --long 151,12E --var 12.5E" "--latitude 33,52s --longitude 151,12e --variation 12.5e" \
+            "--latitude=-33,-52 --longitude=-151,-12 --variation=-12.5"; do
+    run "$vorn" --site S $form --format Json
+    [[ $status == 0 && $out == "$signed" ]] || fail "$form: status $status, stderr '$err'"
+done
 
 # The text table on a terminal is plain text: no terminal mode, no colour, no
 # cursor movement, and nothing read from the keyboard.

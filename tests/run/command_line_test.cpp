@@ -12,9 +12,7 @@ namespace {
 CommandLine Parse(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "vorn");
     std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
+    for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     return ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
 }
@@ -45,12 +43,19 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
         {{"--HELP"}, UsageError, "unrecognized option '--HELP'"},
         {{"--help="}, UsageError, "option '--help' doesn't allow an argument"},
         {{"--print=yes"}, UsageError, "option '--print' doesn't allow an argument"},
-        {{"--versio"}, UsageError, "unrecognized option '--versio'"},
+        {{"--versio"}, Version, ""},
+        {{"--h"}, Help, ""},
+        {{"--v"}, UsageError,
+         "option '--v' is ambiguous; possibilities: '--version' '--variation'"},
+        {{"--l=1", site}, UsageError,
+         "option '--l=1' is ambiguous; possibilities: '--latitude' '--longitude'"},
         {{"-x"}, UsageError, "invalid option -- 'x'"},
         {{"-hx"}, UsageError, "invalid option -- 'x'"},
         {{""}, UsageError, "extra operand ''"},
         {{"-"}, UsageError, "extra operand '-'"},
-        {{"--"}, UsageError, "unrecognized option '--'"},
+        {{"--"}, Run, ""},
+        {{"--", "--help"}, UsageError, "extra operand '--help'"},
+        {{"a\x1b[2Jb"}, UsageError, "extra operand 'a\\e[2Jb'"},
         {{"Pittsburgh"}, UsageError, "extra operand 'Pittsburgh'"},
         {{"--help", "--version"}, UsageError, "option '--help' takes no other arguments"},
         {{"-hV"}, UsageError, "option '--help' takes no other arguments"},
@@ -58,6 +63,9 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
         {{"--site"}, UsageError, "option '--site' requires an argument"},
         {{"--format", "xml", site}, UsageError,
          "invalid argument 'xml' for '--format' (text, csv or json)"},
+        {{"--format=csv2", site}, UsageError,
+         "invalid argument 'csv2' for '--format' (text, csv or json)"},
+        {{"--lat"}, UsageError, "option '--latitude' requires an argument"},
         {{"--print"}, UsageError,
          "missing option '--site' (the site needs --site, --latitude, --longitude and --variation)"},
         {{site, "--latitude=1,2", "--longitude=3,4"}, UsageError,
@@ -68,6 +76,9 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
         {{site, "--latitude=1,2", "--longitude=3,4", "--variation=0", "extra"}, UsageError,
          "extra operand 'extra'"},
         {{site, "--latitude=1,2", "--longitude=3,4", "--variation=0"}, Table, ""},
+        {{"--lat=1", "--lon", "2", "--va=0", "--si", "x", "--pr", "--fo=csv"}, Table, ""},
+        {{site, "--latitude=1,2", "--", "--longitude=3,4", "--variation=0"}, UsageError,
+         "extra operand '--longitude=3,4'"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -105,6 +116,53 @@ TEST(CommandLineTest, SiteOptionsTakeTheirValueAttachedOrNextWhateverItLooksLike
     EXPECT_EQ(model.table.date, "2027-02-03") << "the last one counts";
     EXPECT_EQ(model.table.satellites, (std::vector<std::string>{"B=101", "A=97W"}))
         << "every one counts, in order";
+}
+
+TEST(CommandLineTest, FormatNamesInAnyCaseAndOperandsAnywhere) {
+    const struct {
+        const char* value;
+        TableFormat format;
+    } cases[] = {{"text", TableFormat::Text},
+                 {"CSV", TableFormat::Csv},
+                 {"Json", TableFormat::Json},
+                 {"tExT", TableFormat::Text}};
+    for (const auto& c : cases) {
+        const CommandLine line = Parse({"--format", "csv", "--format", c.value, "--site=x",
+                                        "--latitude=1", "--longitude=2", "--variation=3"});
+        ASSERT_EQ(line.action, CommandLineAction::Table) << c.value << ": " << line.error;
+        EXPECT_EQ(line.table.format, c.format) << c.value;
+    }
+    // An operand between options is found and refused, as GNU tools find it.
+    const CommandLine operand = Parse({"--site=x", "extra", "--bogus"});
+    EXPECT_EQ(operand.error, "unrecognized option '--bogus'") << "the options are read first";
+    const CommandLine later = Parse({"--site=x", "extra", "--latitude=1"});
+    EXPECT_EQ(later.error, "extra operand 'extra'");
+    // A second command line in the same process is read afresh.
+    EXPECT_EQ(Parse({"--help"}).action, CommandLineAction::Help);
+}
+
+TEST(CommandLineTest, AValueInAMessageShowsWhatATerminalWouldActOnAsEscapes) {
+    const struct {
+        std::string value;
+        std::string shown;
+    } cases[] = {
+        {"plain", "'plain'"},
+        {"", "''"},
+        {"A\fB", "'A\\fB'"},
+        {"\t\n\r", "'\\t\\n\\r'"},
+        {"\x1b@", "'\\e@'"},
+        {std::string("nul\0", 4), "'nul\\x00'"},
+        {"del\x7f", "'del\\x7F'"},
+        {"back\\slash", "'back\\\\slash'"},
+        {"Montr\u00e9al \u6771\u4eac", "'Montr\u00e9al \u6771\u4eac'"},
+        {"csi\u009b2J", "'csi\\xC2\\x9B2J'"},
+        {"latin\xe9", "'latin\\xE9'"},
+        {"cut\xe6\x9d", "'cut\\xE6\\x9D'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QuotedArgument(c.value), c.shown) << c.shown;
+    EXPECT_EQ(InvalidArgument("--latitude", "95"), "invalid argument '95' for '--latitude'");
+    EXPECT_EQ(InvalidArgument("--latitude", "95", "beyond 90 degrees"),
+              "invalid argument '95' for '--latitude': beyond 90 degrees");
 }
 
 TEST(CommandLineTest, NoArgumentVectorAtAllRuns) {

@@ -141,8 +141,9 @@ TEST(TerminalAdapterTest, RowsThatScrollAwayAreSentBeforeTheyGo) {
         // The text without the cursor's hiding, which may come inside a row.
         std::string bytes = sent;
         const std::string& civis = *run.adapter.caps.civis;
-        for (std::size_t i; (i = bytes.find(civis)) != std::string::npos;)
+        for (std::size_t i; (i = bytes.find(civis)) != std::string::npos;) {
             bytes.erase(i, civis.size());
+        }
         std::size_t at = 0;
         for (int i = 0; i < 60; ++i) {
             const std::string line = "line " + std::to_string(100 + i);

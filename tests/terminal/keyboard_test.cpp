@@ -12,6 +12,7 @@
 
 #include "failure/failure.hpp"
 #include "terminal/plain_pty.hpp"
+#include "terminal/terminfo_keys.hpp"
 
 namespace vorn {
 namespace {

@@ -40,7 +40,6 @@ TEST(TerminalAdapterTest, ColoursScrollRegionAndHandBack) {
     for (const ColourCase& k : cases) {
         SCOPED_TRACE(k.term);
         TermRun run(k.term);
-        EXPECT_EQ(run.screen.mode, k.redOnBlue ? ScreenMode::ColourText : ScreenMode::Monochrome);
         run.SetUp();
         run.Line("      Calculations");
         SetColours(run.screen, 15, 1, 0);
@@ -78,7 +77,6 @@ TEST(TerminalAdapterTest, ColoursScrollRegionAndHandBack) {
 
 TEST(TerminalAdapterTest, NoColourConventionGivesAMonochromeScreen) {
     TermRun run("xterm-256color", true, true);
-    EXPECT_EQ(run.screen.mode, ScreenMode::Monochrome);
     run.SetUp();
     run.Ask("prompt ");
     const std::string bytes = run.pty.Take();
@@ -99,7 +97,6 @@ TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
         SCOPED_TRACE(term);
         TermRun run(term);
         EXPECT_TRUE(run.adapter.lineByLine);
-        EXPECT_EQ(run.screen.mode, ScreenMode::Monochrome);
         run.SetUp();
         run.Line("title");
         run.Ask("What is it ? ");

@@ -1,0 +1,20 @@
+#pragma once
+// How a run ends: the closing sequence, the failure report, the exit status,
+// and the messages held for standard error, written after the hand-back.
+
+#include "failure/failure.hpp"
+#include "run/session.hpp"
+
+namespace vorn {
+
+// The normal end of the run; gives the exit status.
+int EndRun(Session& session);
+
+// The closing sequence shared by every ending, the terminal gone included:
+// the printer closed (nothing more is sent to it), the failure report or
+// "*Break*", the closing prompt when both streams are the terminal, the
+// screen and the terminal handed back, then the messages held for standard
+// error. Gives the exit status.
+int FinishRun(Session& session, const RunEnding& ending);
+
+}  // namespace vorn
