@@ -25,6 +25,32 @@
 
 namespace vorn {
 
+// What the terminal shows, as far as the painters know (1-based; 0 =
+// unknown): theirs alone, kept from one flush to the next.
+struct TerminalShows {
+    int rows = 0, cols = 0;   // the terminal's size as last seen
+    std::vector<int> shadow;  // per cell: code | shown attribute << 8; -1 unknown
+    int row = 0, col = 0;     // the terminal's cursor
+    int attr = -1;
+    bool cursorVisible = true;  // the shell left it visible
+    int shape = -1;             // a CursorShape, -1 unknown
+    // The model's row and column at the terminal's top left: 1, 1 unless
+    // the terminal is smaller than the screen and shows the part around the
+    // cursor.
+    int viewTop = 1, viewLeft = 1;
+    // What the terminal shows beside and below the screen may be anything
+    // (the shell wrote on it while the run was stopped).
+    bool outsideUnknown = false;
+};
+
+// Line by line: the model row the terminal's current line shows, and what
+// has been sent on it; the line painter's alone.
+struct TerminalLine {
+    int row = 1;
+    std::string text;
+    std::size_t col = 0;
+};
+
 struct TerminalAdapter {
     int fd = -1;  // -1: no terminal, every operation does nothing
     TerminalCaps caps;
@@ -34,26 +60,8 @@ struct TerminalAdapter {
     bool lost = false;           // a write failed; nothing more is sent
     bool released = false;       // handed back; nothing more is sent
     std::size_t writeCalls = 0;  // write(2) calls made, so tests can count them
-
-    // What the terminal shows, as far as known (1-based; 0 = unknown).
-    int liveRows = 0, liveCols = 0;  // the terminal's size as last seen
-    std::vector<int> shadow;         // per cell: code | shown attribute << 8; -1 unknown
-    int termRow = 0, termCol = 0;
-    int termAttr = -1;
-    bool termCursorVisible = true;  // the shell left it visible
-    int termShape = -1;             // a CursorShape, -1 unknown
-    // The model's row and column at the terminal's top left: 1, 1 unless
-    // the terminal is smaller than the screen and shows the part around the
-    // cursor.
-    int viewTop = 1, viewLeft = 1;
-
-    // Line by line: the model row the terminal's current line shows, and
-    // what has been sent on it.
-    int lineRow = 1;
-    std::string lineText;
-    std::size_t lineCol = 0;
-    int lastClears = 0;
-
+    TerminalShows shown;
+    TerminalLine line;
     std::string emergency;  // see EmergencyRestoreBytes
 };
 
@@ -63,20 +71,24 @@ struct TerminalAdapter {
 // gets the line-by-line path.
 TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, bool noColour);
 
-// A screen of the terminal's size (TIOCGWINSZ at start, else terminfo's
-// lines and cols, else 80 x 25), with the cursor at row 1, column 1.
+// The screen of the console, 80 x 25 whatever the terminal's size (the
+// painters show the part that fits, or all of it at the terminal's top
+// left), with the cursor at row 1, column 1. Without cursor addressing (plain lines), the
+// terminal's size (TIOCGWINSZ, else terminfo's lines and cols, else 80 x 25).
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
 TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 
 // Brings the terminal up to the model: the scrolls, the bells and the changed
-// cells, then the cursor as the model says. Consumes pendingScrolls and
-// pendingBells (and the scrolled rows kept for it). The model's size stays
-// fixed; a resized terminal is painted again, and one smaller than the
-// screen shows the part of it around the cursor.
+// cells, then the cursor as the model says. Takes the screen's changes. The
+// model's size stays fixed; a resized terminal is painted again, one smaller
+// than the screen shows the part of it around the cursor, one larger shows
+// it at its top left with blanks in the terminal's own colours around it.
 void FlushScreen(TerminalAdapter& adapter, TextScreen& screen);
 
-// Sends `screen.redirected` to `fd` (standard output, redirected) and clears
-// it: unchanged, or with codes 128 to 255 as UTF-8 when `utf8` (the locale's
-// character set) is set. False on a write error, with errno kept.
+// Sends the screen's redirected text to `fd` (standard output, redirected)
+// and takes it: unchanged, or with codes 128 to 255 as UTF-8 when `utf8` (the
+// locale's character set) is set. False on a write error, with errno kept.
 bool FlushRedirected(TextScreen& screen, int fd, bool utf8 = false);
 
 // The hand-back at the end of a run, after RestoreScreen: a final flush, the
