@@ -5,7 +5,9 @@
 #include <utility>
 #include <variant>
 
+#include "flow/model_variation.hpp"
 #include "flow/run_program.hpp"
+#include "flow/satellite_options.hpp"
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
 #include "process/standard_streams.hpp"
@@ -22,23 +24,27 @@ int ReportFailure(const RunEnding& ending) {
     return static_cast<int>(ending.code);
 }
 
-std::string Formatted(TableFormat format, const Site& site, const std::vector<TableRow>& rows) {
+std::string Formatted(TableFormat format, const TableSite& site,
+                      const std::vector<TableRow>& rows) {
     switch (format) {
-        case TableFormat::Csv: return CsvTable(site, rows);
-        case TableFormat::Json: return JsonTable(site, rows);
+        case TableFormat::Csv: return CsvTable(site.site, rows);
+        case TableFormat::Json: return JsonTable(site.site, rows, site.model);
         case TableFormat::Text: break;
     }
-    return TextTable(site, rows);
+    return TextTable(site.site, rows);
 }
 
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well. A print command writes its own
 // words on standard error as it comes; the printer's other words come first.
-int Print(const Site& site, const Settings& settings) {
+int Print(const Site& site, std::vector<CatalogueEntry> slots, const Settings& settings) {
+    // The names reach the printer as typed answers do.
+    const TextCharset locale = LocaleTextCharset(settings.codeset);
+    for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
     PrinterChannel printer(settings.printer);
     PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
     try {
-        PrintReport(printer, site);
+        PrintReport(printer, site, slots);
     } catch (const RunEnding& ending) {
         ClosePrinter(printer);
         if (const std::string said = printer.TakeMessages(); !said.empty()) WriteMessage(said);
@@ -63,17 +69,28 @@ void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
 int RunTable(const TableOptions& options, const Settings& settings) {
     IgnoreWriteSignals();
     std::string table;
-    Site site;
+    TableSite site;
+    std::vector<CatalogueEntry> slots;
     try {
-        auto read = ReadSiteOptions(options, settings.utf8);
+        auto read = ReadTableSite(options, settings.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
-        site = std::get<Site>(std::move(read));
+        auto readSlots = ReadSatelliteOptions(options.satellites, settings.utf8);
+        if (const auto* error = std::get_if<SiteOptionError>(&readSlots)) {
+            return ReportUsageError(error->text);
+        }
+        site = std::get<TableSite>(std::move(read));
+        slots = std::get<std::vector<CatalogueEntry>>(std::move(readSlots));
         // Every row first: a failure leaves standard output empty.
-        table = Formatted(options.format, site, ComputeTable(site));
+        table = Formatted(options.format, site, ComputeTable(site.site, slots));
     } catch (const RunEnding& ending) {
         return ReportFailure(ending);
+    }
+    // The figures come all the same; the warning says what they are worth.
+    if (const std::string warning = site.model ? CompassWarning(*site.model) : "";
+        !warning.empty()) {
+        WriteMessage(warning);
     }
     // A standard output that was closed fails here as well (EBADF).
     if (!WriteStandardOutput(table)) {
@@ -81,7 +98,8 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         return 1;
     }
     if (!options.print) return 0;
-    return Print(SiteInConsoleCharacters(site, LocaleTextCharset(settings.codeset)), settings);
+    return Print(SiteInConsoleCharacters(site.site, LocaleTextCharset(settings.codeset)),
+                 std::move(slots), settings);
 }
 
 }  // namespace vorn
