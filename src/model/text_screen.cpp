@@ -182,7 +182,7 @@ void ToggleKeyLine(TextScreen& s) {
     DrawBottomRow(s);
 }
 
-void RestoreScreen(TextScreen& s) {
+void HandBackScreen(TextScreen& s) {
     if (!s.started) return;
     if (s.keyLineShown) {
         s.keyLineShown = false;

@@ -91,7 +91,7 @@ void ShowInputCursor(TextScreen& screen, CursorShape shape);
 void HideCursor(TextScreen& screen);
 void Beep(TextScreen& screen);
 void ToggleKeyLine(TextScreen& screen);
-void RestoreScreen(TextScreen& screen);
+void HandBackScreen(TextScreen& screen);
 
 // The line editor's echo: always into the cells, also when standard output is
 // redirected, with the same wrapping and scrolling as WriteText.

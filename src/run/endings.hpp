@@ -15,6 +15,6 @@ int EndRun(Session& session);
 // "*Break*", the closing prompt when both streams are the terminal, the
 // screen and the terminal handed back, then the messages held for standard
 // error. Gives the exit status.
-int FinishRun(Session& session, const RunEnding& ending);
+int EndRun(Session& session, const RunEnding& ending);
 
 }  // namespace vorn

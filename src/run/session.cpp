@@ -23,8 +23,8 @@ void StartRun(Session& session, const Settings& settings) {
     InstallSignalHandlers();
     // Nothing on standard error until the terminal has been handed back.
     HoldMessages();
-    HoldTerminal(OpenRunTerminal());
-    const int tty = HeldTerminal();
+    TakeTerminal(OpenRunTerminal());
+    const int tty = TakenTerminal();
     session.inputIsConsole = IsRunTerminal(STDIN_FILENO, tty);
     session.outputIsConsole = IsRunTerminal(STDOUT_FILENO, tty);
 
@@ -47,26 +47,26 @@ void StartRun(Session& session, const Settings& settings) {
     } else {
         session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.terminal.utf8);
     }
-    SetRestoreBytes(EmergencyRestoreBytes(session.terminal));
+    SetHandBackBytes(SignalHandBackBytes(session.terminal));
 }
 
-void FlushSession(Session& session) {
-    if (TakeContinued()) {
+void ShowScreen(Session& session) {
+    if (WasContinued()) {
         // Raw mode again only while the run still holds the terminal's modes.
         if (TerminalModesSaved() && !EnterRawMode()) session.terminal.lost = true;
         ForgetTerminal(session.terminal);
     }
-    FlushScreen(session.terminal, session.screen);
-    SetRestoreBytes(EmergencyRestoreBytes(session.terminal));
+    ShowFrame(session.terminal, session.screen);
+    SetHandBackBytes(SignalHandBackBytes(session.terminal));
     if (session.terminal.lost) TerminalGone();
-    if (!FlushRedirected(session.screen, STDOUT_FILENO, session.terminal.utf8)) {
+    if (!WriteRedirected(session.screen, STDOUT_FILENO, session.terminal.utf8)) {
         session.outputErrno = errno;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
     }
 }
 
 std::string EditLineOn(Session& session) {
-    return EditLine(session.screen, session.keyboard, [&session] { FlushSession(session); });
+    return EditLine(session.screen, session.keyboard, [&session] { ShowScreen(session); });
 }
 
 }  // namespace vorn

@@ -27,7 +27,7 @@ struct Session {
 // Takes the session over: the signal handlers that give the terminal back
 // whatever happens, messages on standard error held until the hand-back,
 // which streams are the terminal (held by the signal owner, see
-// HeldTerminal), raw keyboard modes, the screen model at the terminal's size,
+// TakenTerminal), raw keyboard modes, the screen model at the terminal's size,
 // the terminal and the printer as the settings name them. A terminal that
 // does not take raw mode is not usable as one: the run then ends as if it
 // had gone away (RunEnding TerminalLost).
@@ -36,7 +36,7 @@ void StartRun(Session& session, const Settings& settings);
 // Sends what the screen model holds to the terminal and the redirected
 // standard output, and gives the signal owner the terminal's restore bytes
 // when they have changed. Throws RunEnding when either has gone away.
-void FlushSession(Session& session);
+void ShowScreen(Session& session);
 
 // One typed line through the line editor, the screen flushed before each wait.
 std::string EditLineOn(Session& session);

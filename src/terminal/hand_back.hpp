@@ -12,7 +12,7 @@ namespace vorn {
 // What undoes the run's changes: colour, cursor shape and visibility. Empty
 // on a line-by-line terminal. The same whatever the terminal's size, for a
 // signal handler to send as they are.
-std::string RestoreBytes(const TerminalAdapter& adapter);
+std::string UndoBytes(const TerminalAdapter& adapter);
 
 // The end of the hand-back on a terminal of rows x cols: the scroll region
 // reset to the whole screen (whatever set it), the restore bytes, then the

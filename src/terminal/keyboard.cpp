@@ -163,7 +163,7 @@ void DiscardKeys(Keyboard& k) {
 }
 
 bool EnterRawMode() {
-    const int fd = HeldTerminal();
+    const int fd = TakenTerminal();
     termios current{};
     if (fd < 0 || tcgetattr(fd, &current) != 0) return false;
     SaveTerminalModes(current);

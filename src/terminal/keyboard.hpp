@@ -55,10 +55,10 @@ bool KeyWaiting(Keyboard& keyboard);
 // Drops every key typed so far (and a requested break).
 void DiscardKeys(Keyboard& keyboard);
 
-// Raw mode on the held terminal (HoldTerminal): no echo, no canonical lines,
+// Raw mode on the held terminal (TakeTerminal): no echo, no canonical lines,
 // no signal keys (so Ctrl-C, Ctrl-Z and Ctrl-\ arrive as codes), no flow
 // control, no CR to LF mapping, no output processing; one byte at a time. The
-// modes found the first time are saved for RestoreTerminalModes. Returns
+// modes found the first time are saved for HandBackModes. Returns
 // whether the terminal took every change; false without a terminal.
 [[nodiscard]] bool EnterRawMode();
 

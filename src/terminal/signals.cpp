@@ -41,8 +41,8 @@ struct TerminalHold {
     volatile std::sig_atomic_t fd = -1;
     volatile std::sig_atomic_t modesSaved = 0;
     termios modes{};
-    volatile std::sig_atomic_t restoreLength = 0;
-    char restore[256] = {};
+    volatile std::sig_atomic_t handBackLength = 0;
+    char handBack[256] = {};
 };
 
 // What the printer changed: a tty's modes (and, during a stop, the run's
@@ -85,14 +85,14 @@ sigset_t HeldSignals() noexcept {
 // Without waiting: a terminal whose output is stopped (or whose reader has
 // stopped reading) must not hold an ending or a stop; what it cannot take
 // is lost.
-void SendRestoreBytes() noexcept {
+void SendHandBackBytes() noexcept {
     const int fd = gTerminal.fd;
-    const auto length = static_cast<std::size_t>(gTerminal.restoreLength);
+    const auto length = static_cast<std::size_t>(gTerminal.handBackLength);
     if (fd < 0 || length == 0) return;
     const int flags = fcntl(fd, F_GETFL);
     const bool blocking = flags != -1 && !(flags & O_NONBLOCK);
     if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    [[maybe_unused]] const ssize_t ignored = write(fd, gTerminal.restore, length);
+    [[maybe_unused]] const ssize_t ignored = write(fd, gTerminal.handBack, length);
     if (blocking) fcntl(fd, F_SETFL, flags);
 }
 
@@ -112,7 +112,7 @@ bool TerminalIsOurs() noexcept {
 
 // The saved modes back at once, not after the output has drained: from a
 // handler, a terminal that never drains must not hold an ending or a stop.
-void PutSavedModesNow() noexcept {
+void HandBackModesNow() noexcept {
     if (!TerminalModesSaved()) return;
     const int savedErrno = errno;
     tcsetattr(gTerminal.fd, TCSANOW, &gTerminal.modes);
@@ -149,8 +149,8 @@ extern "C" void OnEnding(int signo) {
     const int saved = errno;
     EndPrintCommand();
     if (TerminalIsOurs()) {
-        SendRestoreBytes();
-        PutSavedModesNow();
+        SendHandBackBytes();
+        HandBackModesNow();
     }
     if (gTerminal.fd >= 0) close(gTerminal.fd);
     gTerminal.fd = -1;
@@ -170,8 +170,8 @@ extern "C" void OnEnding(int signo) {
 extern "C" void OnStop(int signo) {
     const int saved = errno;
     if (TerminalIsOurs()) {
-        SendRestoreBytes();
-        PutSavedModesNow();
+        SendHandBackBytes();
+        HandBackModesNow();
     }
     const int printer = gPrinter.fd;
     const bool printerAside = printer >= 0 && tcgetattr(printer, &gPrinter.during) == 0;
@@ -270,24 +270,24 @@ SignalsHeld::SignalsHeld() noexcept {
 
 SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
-void HoldTerminal(int fd) noexcept {
+void TakeTerminal(int fd) noexcept {
     const SignalsHeld held;
     gTerminal.fd = fd;
     gTerminal.modesSaved = 0;
-    gTerminal.restoreLength = 0;
+    gTerminal.handBackLength = 0;
 }
 
-int HeldTerminal() noexcept { return gTerminal.fd; }
+int TakenTerminal() noexcept { return gTerminal.fd; }
 
-void SetRestoreBytes(std::string_view bytes) noexcept {
-    const std::size_t length = std::min(bytes.size(), sizeof gTerminal.restore);
-    if (static_cast<std::size_t>(gTerminal.restoreLength) == length &&
-        std::memcmp(gTerminal.restore, bytes.data(), length) == 0) {
+void SetHandBackBytes(std::string_view bytes) noexcept {
+    const std::size_t length = std::min(bytes.size(), sizeof gTerminal.handBack);
+    if (static_cast<std::size_t>(gTerminal.handBackLength) == length &&
+        std::memcmp(gTerminal.handBack, bytes.data(), length) == 0) {
         return;
     }
     const SignalsHeld held;
-    std::memcpy(gTerminal.restore, bytes.data(), length);
-    gTerminal.restoreLength = static_cast<std::sig_atomic_t>(length);
+    std::memcpy(gTerminal.handBack, bytes.data(), length);
+    gTerminal.handBackLength = static_cast<std::sig_atomic_t>(length);
 }
 
 void SaveTerminalModes(const termios& modes) noexcept {
@@ -299,7 +299,7 @@ void SaveTerminalModes(const termios& modes) noexcept {
 
 bool TerminalModesSaved() noexcept { return gTerminal.fd >= 0 && gTerminal.modesSaved; }
 
-void RestoreTerminalModes() noexcept {
+void HandBackModes() noexcept {
     if (!TerminalModesSaved()) return;
     const int savedErrno = errno;
     tcsetattr(gTerminal.fd, TCSADRAIN, &gTerminal.modes);
@@ -307,10 +307,10 @@ void RestoreTerminalModes() noexcept {
     errno = savedErrno;
 }
 
-void LetGoOfTerminal() noexcept {
-    RestoreTerminalModes();
+void CloseTerminal() noexcept {
+    HandBackModes();
     const int fd = gTerminal.fd;
-    HoldTerminal(-1);
+    TakeTerminal(-1);
     if (fd >= 0) close(fd);
 }
 
@@ -357,7 +357,7 @@ bool TakeBreakRequest() noexcept {
     return true;
 }
 
-bool TakeContinued() noexcept {
+bool WasContinued() noexcept {
     if (!gContinued) return false;
     gContinued = 0;
     return true;

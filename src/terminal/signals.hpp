@@ -67,14 +67,14 @@ private:
 // ---- The terminal
 
 // The run's terminal, given back by every signal ending; -1: none. The
-// descriptor is the run's own, closed at the end (LetGoOfTerminal, or a
+// descriptor is the run's own, closed at the end (CloseTerminal, or a
 // signal ending). Forgets modes saved for a terminal held before.
-void HoldTerminal(int fd) noexcept;
-int HeldTerminal() noexcept;
+void TakeTerminal(int fd) noexcept;
+int TakenTerminal() noexcept;
 
 // The bytes a handler writes to undo what the run changed on the terminal.
 // Copied (up to 256 bytes); nothing happens when they are the bytes held.
-void SetRestoreBytes(std::string_view bytes) noexcept;
+void SetHandBackBytes(std::string_view bytes) noexcept;
 
 // The modes the held terminal had before the run changed them; kept from the
 // first call until they are put back and forgotten. (A handler puts them back
@@ -82,11 +82,11 @@ void SetRestoreBytes(std::string_view bytes) noexcept;
 void SaveTerminalModes(const termios& modes) noexcept;
 bool TerminalModesSaved() noexcept;
 // Puts the saved modes back, once the output has drained, and forgets them.
-void RestoreTerminalModes() noexcept;
+void HandBackModes() noexcept;
 
 // The end of the run: the modes put back, the terminal's descriptor closed
 // and the terminal no longer held.
-void LetGoOfTerminal() noexcept;
+void CloseTerminal() noexcept;
 
 // ---- The break key and a waiting key wait
 
@@ -104,7 +104,7 @@ bool BreakRequested() noexcept;
 bool TakeBreakRequest() noexcept;
 
 // Whether the program was continued after a stop since the last call.
-bool TakeContinued() noexcept;
+bool WasContinued() noexcept;
 
 // ---- The printer
 

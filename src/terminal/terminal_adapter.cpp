@@ -14,7 +14,7 @@
 namespace vorn {
 namespace {
 
-constexpr int kMaxBellsPerFlush = 8;
+constexpr int kMaxBellsPerFrame = 8;
 
 void Send(TerminalAdapter& a, std::string_view data) {
     if (data.empty()) return;
@@ -23,7 +23,7 @@ void Send(TerminalAdapter& a, std::string_view data) {
     if (!WriteAll(a.fd, data, &a.writeCalls)) a.lost = true;
 }
 
-bool Inactive(const TerminalAdapter& a) { return a.fd < 0 || a.lost || a.released; }
+bool Inactive(const TerminalAdapter& a) { return a.fd < 0 || a.lost || a.handedBack; }
 
 void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack) {
     if (a.lineByLine) {
@@ -33,7 +33,7 @@ void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack)
     }
     s.pendingScrolls = 0;
     s.scrolledCells.clear();
-    const int bells = std::min(s.pendingBells, kMaxBellsPerFlush);
+    const int bells = std::min(s.pendingBells, kMaxBellsPerFrame);
     if (a.caps.bel) {
         for (int i = 0; i < bells; ++i) out += *a.caps.bel;
     }
@@ -69,7 +69,7 @@ TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, boo
         a.liveRows = a.caps.lines;
         a.liveCols = a.caps.cols;
     }
-    a.emergency = RestoreBytes(a);
+    a.signalHandBack = UndoBytes(a);
     return a;
 }
 
@@ -85,21 +85,21 @@ TextScreen MakeScreenFor(const TerminalAdapter& a) {
     return s;
 }
 
-void FlushScreen(TerminalAdapter& a, TextScreen& s) {
+void ShowFrame(TerminalAdapter& a, TextScreen& s) {
     if (Inactive(a)) return Discard(s);
     std::string out;
     Compose(a, s, out, false);
     Send(a, out);
 }
 
-bool FlushRedirected(TextScreen& s, int fd, bool utf8) {
+bool WriteRedirected(TextScreen& s, int fd, bool utf8) {
     const std::string converted = utf8 ? Cp437TextToUtf8(s.redirected) : std::string();
     const bool ok = WriteAll(fd, utf8 ? std::string_view(converted) : s.redirected);
     s.redirected.clear();
     return ok;
 }
 
-void ReleaseTerminal(TerminalAdapter& a, TextScreen& s) {
+void HandBackTerminal(TerminalAdapter& a, TextScreen& s) {
     if (Inactive(a)) return Discard(s);
     std::string out;
     Compose(a, s, out, true);
@@ -111,10 +111,10 @@ void ReleaseTerminal(TerminalAdapter& a, TextScreen& s) {
         out += HandBackBytes(a, s, rows, cols);
     }
     Send(a, out);
-    a.released = true;
+    a.handedBack = true;
 }
 
-std::string_view EmergencyRestoreBytes(const TerminalAdapter& a) { return a.emergency; }
+std::string_view SignalHandBackBytes(const TerminalAdapter& a) { return a.signalHandBack; }
 
 void ForgetTerminal(TerminalAdapter& a) {
     ForgetShadow(a);

@@ -32,7 +32,7 @@ struct TerminalAdapter {
     bool colour = false;         // colour sequences are sent
     bool lineByLine = false;     // no cursor addressing: plain lines
     bool lost = false;           // a write failed; nothing more is sent
-    bool released = false;       // handed back; nothing more is sent
+    bool handedBack = false;     // handed back; nothing more is sent
     std::size_t writeCalls = 0;  // write(2) calls made, so tests can count them
 
     // What the terminal shows, as far as known (1-based; 0 = unknown).
@@ -54,7 +54,7 @@ struct TerminalAdapter {
     std::size_t lineCol = 0;
     int lastClears = 0;
 
-    std::string emergency;  // see EmergencyRestoreBytes
+    std::string signalHandBack;  // see SignalHandBackBytes
 };
 
 // Reads the capabilities of `termName` (null or empty: no TERM) for the
@@ -72,26 +72,26 @@ TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 // pendingBells (and the scrolled rows kept for it). The model's size stays
 // fixed; a resized terminal is painted again, and one smaller than the
 // screen shows the part of it around the cursor.
-void FlushScreen(TerminalAdapter& adapter, TextScreen& screen);
+void ShowFrame(TerminalAdapter& adapter, TextScreen& screen);
 
 // Sends `screen.redirected` to `fd` (standard output, redirected) and clears
 // it: unchanged, or with codes 128 to 255 as UTF-8 when `utf8` (the locale's
 // character set) is set. False on a write error, with errno kept.
-bool FlushRedirected(TextScreen& screen, int fd, bool utf8 = false);
+bool WriteRedirected(TextScreen& screen, int fd, bool utf8 = false);
 
-// The hand-back at the end of a run, after RestoreScreen: a final flush, the
+// The hand-back at the end of a run, after HandBackScreen: a final flush, the
 // scroll region reset, attributes reset for what follows, the cursor in its
 // normal shape and visible at the start of a fresh line below everything the
 // run drew (the row where the last output left it, when that is blank). One
 // write.
-void ReleaseTerminal(TerminalAdapter& adapter, TextScreen& screen);
+void HandBackTerminal(TerminalAdapter& adapter, TextScreen& screen);
 
 // Bytes that undo what the run changed on the terminal (colour, cursor shape
 // and visibility), prepared at open so that a signal handler can send them
 // with write(2) alone. The terminal holds no scroll region between writes, so
 // they do not depend on its size. The view is into the adapter: take it once
 // the adapter has its place for the run. Empty where nothing needs undoing.
-std::string_view EmergencyRestoreBytes(const TerminalAdapter& adapter);
+std::string_view SignalHandBackBytes(const TerminalAdapter& adapter);
 
 // The terminal's size by TIOCGWINSZ; false (rows and cols unchanged) where
 // it is not known.

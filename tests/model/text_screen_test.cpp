@@ -157,7 +157,7 @@ TEST(TextScreenTest, StandardRunLeavesTheLast23LinesAndChangesNothingAtTheEnd) {
         NewLine(s);
     }
     const TextScreen before = s;
-    RestoreScreen(s);
+    HandBackScreen(s);
     EXPECT_EQ(s.cells, before.cells);
     for (int r = 1; r <= 23; ++r) {
         EXPECT_EQ(RowText(s, r).substr(0, 8), "line " + std::to_string(r + 21) + " ");
@@ -173,7 +173,7 @@ TEST(TextScreenTest, RestoreRemovesKeyLineInGreyOnBlack) {
     TextScreen s = SetUpScreen();
     ToggleKeyLine(s);
     ShowInputCursor(s, CursorShape::Insert);
-    RestoreScreen(s);
+    HandBackScreen(s);
     EXPECT_TRUE(RowIs(s, 25, "", 0x07));
     EXPECT_TRUE(RowIs(s, 24, "", kRedOnBlue));
     EXPECT_EQ(s.cursorShape, CursorShape::Normal);
@@ -188,14 +188,14 @@ TEST(TextScreenTest, SelectTextModeAndRestoreKeepWhatIsShown) {
     SetColours(s, 12, 1, 0);
     ClearScreen(s);
     WriteText(s, "table");
-    RestoreScreen(s);
+    HandBackScreen(s);
     // The mode never changes, so the table stays.
     EXPECT_EQ(RowText(s, 1).substr(0, 5), "table");
 }
 
 TEST(TextScreenTest, RestoreBeforeAnyScreenOperationDoesNothing) {
     TextScreen s = MakeTextScreen(80, 25);
-    RestoreScreen(s);
+    HandBackScreen(s);
     EXPECT_FALSE(s.started);
     EXPECT_FALSE(s.cursorVisible);
 }

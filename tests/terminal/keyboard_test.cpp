@@ -116,7 +116,7 @@ TEST(KeyboardTest, RawModeIsSetAndRestored) {
     termios before{};
     ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
     ASSERT_TRUE(before.c_lflag & ICANON);
-    HoldTerminal(pty.slave);
+    TakeTerminal(pty.slave);
     ASSERT_TRUE(EnterRawMode());
     ASSERT_TRUE(TerminalModesSaved());
 
@@ -134,7 +134,7 @@ TEST(KeyboardTest, RawModeIsSetAndRestored) {
     EXPECT_EQ(WaitKey(keyboard, {}), 3);
     EXPECT_EQ(WaitKey(keyboard, {}), keys::Enter);
 
-    RestoreTerminalModes();
+    HandBackModes();
     EXPECT_FALSE(TerminalModesSaved());
     termios after{};
     ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
@@ -142,13 +142,13 @@ TEST(KeyboardTest, RawModeIsSetAndRestored) {
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0);
-    HoldTerminal(-1);
+    TakeTerminal(-1);
     EXPECT_FALSE(EnterRawMode());
 }
 
 TEST(KeyboardTest, TerminalKeysAreDecodedAndTypedAheadKeysStay) {
     Pty pty;
-    HoldTerminal(pty.slave);
+    TakeTerminal(pty.slave);
     ASSERT_TRUE(EnterRawMode());
     Keyboard keyboard = TerminalKeyboard(pty.slave, "linux");
     // Typed before anyone asks: still there afterwards.
@@ -175,7 +175,7 @@ TEST(KeyboardTest, TerminalKeysAreDecodedAndTypedAheadKeysStay) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     DiscardKeys(keyboard);
     EXPECT_FALSE(KeyWaiting(keyboard));
-    RestoreTerminalModes();
+    HandBackModes();
 }
 
 TEST(KeyboardTest, TerminfoKeysForAnUnknownTerminal) {
@@ -195,7 +195,7 @@ void OnInterrupt(int) {
 // A SIGINT from outside while a key is awaited is taken as Ctrl+Break.
 TEST(KeyboardTest, BreakRequestFromASignalWakesTheWait) {
     Pty pty;
-    HoldTerminal(pty.slave);
+    TakeTerminal(pty.slave);
     ASSERT_TRUE(EnterRawMode());
     Keyboard keyboard = TerminalKeyboard(pty.slave, nullptr);
     struct sigaction action {};
@@ -225,7 +225,7 @@ TEST(KeyboardTest, BreakRequestFromASignalWakesTheWait) {
     DiscardKeys(keyboard);
     EXPECT_FALSE(KeyWaiting(keyboard));
     sigaction(SIGINT, &previous, nullptr);
-    RestoreTerminalModes();
+    HandBackModes();
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ struct TermRun {
     }
     void Flush() {
         blanked += static_cast<std::size_t>(screen.pendingScrolls * screen.width);
-        FlushScreen(adapter, screen);
+        ShowFrame(adapter, screen);
     }
     void Ask(std::string_view prompt) {
         WriteText(screen, prompt);
@@ -132,8 +132,8 @@ struct TermRun {
     }
     void End() {
         blanked += static_cast<std::size_t>(screen.pendingScrolls * screen.width);
-        RestoreScreen(screen);
-        ReleaseTerminal(adapter, screen);
+        HandBackScreen(screen);
+        HandBackTerminal(adapter, screen);
     }
 };
 

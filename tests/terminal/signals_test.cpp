@@ -43,9 +43,9 @@ pid_t TakeOver(int terminal, int printer, const termios& printerSaved, int alive
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     InstallSignalHandlers();
-    HoldTerminal(terminal);
+    TakeTerminal(terminal);
     Check(EnterRawMode(), 90);
-    SetRestoreBytes(kRestore);
+    SetHandBackBytes(kRestore);
     termios printerRaw = printerSaved;
     printerRaw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     Check(tcsetattr(printer, TCSANOW, &printerRaw) == 0, 91);
@@ -132,9 +132,9 @@ TEST(SignalsTest, AFrameWrittenWithSignalsHeldIsNeverCut) {
     const pid_t child = fork();
     if (child == 0) {
         InstallSignalHandlers();
-        HoldTerminal(terminal.slave);
-        SetRestoreBytes("<before the resize>");
-        SetRestoreBytes(kRestore);
+        TakeTerminal(terminal.slave);
+        SetHandBackBytes("<before the resize>");
+        SetHandBackBytes(kRestore);
         {
             const SignalsHeld held;
             Check(write(terminal.slave, "\x1b[1;", 4) == 4, 93);
@@ -165,11 +165,11 @@ void StopAndContinue(int stop) {
         setpgid(0, 0);  // a process group whose parent is in the session: it can be stopped
         close(alive[0]);
         const pid_t command = TakeOver(terminal.slave, printer.slave, printerBefore, alive[1]);
-        Check(!TakeContinued(), 96);
+        Check(!WasContinued(), 96);
         SignalReady(ready[1]);
         char byte = 0;
         Check(read(go[0], &byte, 1) == 1, 97);
-        Check(TakeContinued(), 98);
+        Check(WasContinued(), 98);
         termios now{};
         Check(tcgetattr(printer.slave, &now) == 0 && !(now.c_oflag & OPOST), 99);
         // The next stop is handled the same way: the handler is back, with the
@@ -225,9 +225,9 @@ TEST(SignalsTest, AnEndingOrAStopDoesNotWaitForATerminalThatTakesNoOutput) {
         if (child == 0) {
             setpgid(0, 0);
             InstallSignalHandlers();
-            HoldTerminal(terminal.slave);
+            TakeTerminal(terminal.slave);
             Check(EnterRawMode(), 90);
-            SetRestoreBytes(kRestore);
+            SetHandBackBytes(kRestore);
             Check(tcflow(terminal.slave, TCOOFF) == 0, 91);
             SignalReady(ready[1]);
             for (;;) pause();
@@ -256,12 +256,12 @@ TEST(SignalsTest, LettingGoPutsTheModesBackAndClosesTheDescriptor) {
     const termios before = terminal.Modes();
     const int held = dup(terminal.slave);
     ASSERT_GE(held, 0);
-    HoldTerminal(held);
+    TakeTerminal(held);
     ASSERT_TRUE(EnterRawMode());
     EXPECT_FALSE(SameModes(terminal.Modes(), before));
-    LetGoOfTerminal();
+    CloseTerminal();
     EXPECT_TRUE(SameModes(terminal.Modes(), before));
-    EXPECT_EQ(HeldTerminal(), -1);
+    EXPECT_EQ(TakenTerminal(), -1);
     EXPECT_EQ(fcntl(held, F_GETFD), -1) << "the terminal's descriptor left open";
 }
 

@@ -118,7 +118,7 @@ TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
         }
         run.End();
         EXPECT_EQ(run.pty.Take(), expected);
-        EXPECT_TRUE(EmergencyRestoreBytes(run.adapter).empty());
+        EXPECT_TRUE(SignalHandBackBytes(run.adapter).empty());
     }
 }
 
@@ -175,10 +175,10 @@ TEST(TerminalAdapterTest, NoTerminalActsOnTheModelAlone) {
     ClearScreen(screen);
     for (int i = 0; i < 30; ++i) NewLine(screen);
     Beep(screen);
-    FlushScreen(adapter, screen);
+    ShowFrame(adapter, screen);
     EXPECT_EQ(screen.pendingScrolls, 0);
     EXPECT_EQ(screen.pendingBells, 0);
-    ReleaseTerminal(adapter, screen);
+    HandBackTerminal(adapter, screen);
     EXPECT_EQ(adapter.writeCalls, 0u);
     EXPECT_FALSE(adapter.lost);
 }
@@ -203,10 +203,10 @@ TEST(TerminalAdapterTest, EmergencyBytesUndoTheRunsChanges) {
     const char* expected = "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h";
     Pty pty;
     const TerminalAdapter adapter = OpenTerminalAdapter(pty.slave, "xterm-256color", true, false);
-    EXPECT_EQ(EmergencyRestoreBytes(adapter), expected);
+    EXPECT_EQ(SignalHandBackBytes(adapter), expected);
     pty.Resize(40, 100);
     const TerminalAdapter grown = OpenTerminalAdapter(pty.slave, "xterm-256color", true, false);
-    EXPECT_EQ(EmergencyRestoreBytes(grown), expected);
+    EXPECT_EQ(SignalHandBackBytes(grown), expected);
 }
 
 TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {
@@ -216,7 +216,7 @@ TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {
     screen.outputRedirected = true;
     WriteText(screen, "City\x1b\xff");
     NewLine(screen);
-    EXPECT_TRUE(FlushRedirected(screen, fds[1]));
+    EXPECT_TRUE(WriteRedirected(screen, fds[1]));
     EXPECT_TRUE(screen.redirected.empty());
     close(fds[1]);
     char buf[64];
@@ -228,7 +228,7 @@ TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {
     ASSERT_GE(full, 0);
     WriteText(screen, "x");
     errno = 0;
-    EXPECT_FALSE(FlushRedirected(screen, full));
+    EXPECT_FALSE(WriteRedirected(screen, full));
     EXPECT_EQ(errno, ENOSPC);
     close(full);
 }
