@@ -17,6 +17,14 @@ namespace {
     throw RunEnding{EndingKind::TerminalLost, FailureCode::Normal, {}};
 }
 
+// After a stop the shell has had the terminal: raw mode again (only while
+// the run still has the modes it saved when it took the terminal), and every
+// cell painted again at the next frame.
+void TakeTerminalAgain(Session& session) {
+    if (TerminalModesSaved() && !EnterRawMode()) session.terminal.lost = true;
+    ForgetTerminal(session.terminal);
+}
+
 }  // namespace
 
 void StartRun(Session& session, const Settings& settings) {
@@ -51,11 +59,7 @@ void StartRun(Session& session, const Settings& settings) {
 }
 
 void ShowScreen(Session& session) {
-    if (WasContinued()) {
-        // Raw mode again only while the run still holds the terminal's modes.
-        if (TerminalModesSaved() && !EnterRawMode()) session.terminal.lost = true;
-        ForgetTerminal(session.terminal);
-    }
+    if (WasContinued()) TakeTerminalAgain(session);
     ShowFrame(session.terminal, session.screen);
     SetHandBackBytes(SignalHandBackBytes(session.terminal));
     if (session.terminal.lost) TerminalGone();

@@ -36,7 +36,7 @@ constexpr SignalRole kSignals[] = {
     {SIGABRT, SignalAction::Crash},
 };
 
-// The run's terminal: what a handler needs to give it back.
+// The run's terminal: what a handler needs to hand it back.
 struct TerminalHold {
     volatile std::sig_atomic_t fd = -1;
     volatile std::sig_atomic_t modesSaved = 0;
@@ -96,7 +96,7 @@ void SendHandBackBytes() noexcept {
     if (blocking) fcntl(fd, F_SETFL, flags);
 }
 
-// Whether the held terminal is the run's to give back: the run is its
+// Whether the taken terminal is the run's to hand back: the run is its
 // foreground job, or it is no controlling terminal at all (a run without
 // one uses the terminal on its standard streams). A run in the background
 // (started with `&`, or continued with `bg`) leaves the terminal to the
@@ -110,8 +110,9 @@ bool TerminalIsOurs() noexcept {
     return ours;
 }
 
-// The saved modes back at once, not after the output has drained: from a
-// handler, a terminal that never drains must not hold an ending or a stop.
+// The saved modes handed back at once, not after the output has drained:
+// from a handler, a terminal that never drains must not hold an ending or a
+// stop.
 void HandBackModesNow() noexcept {
     if (!TerminalModesSaved()) return;
     const int savedErrno = errno;
@@ -142,7 +143,7 @@ extern "C" void OnBreak(int) { RequestBreak(); }
 
 extern "C" void OnRefused(int) {}
 
-// Terminating and crash signals: everything given back, then the process
+// Terminating and crash signals: everything handed back, then the process
 // dies of the same signal with its default action (raised again here, it is
 // delivered when the handler returns).
 extern "C" void OnEnding(int signo) {
@@ -191,7 +192,8 @@ extern "C" void OnStop(int signo) {
     raise(signo);
 
     // Continued (or never stopped, in an orphaned process group): the printer
-    // gets the run's modes again at once, the terminal at the next flush.
+    // gets the run's modes again at once; the terminal is taken again when
+    // the screen is next shown.
     if (printerAside && gPrinter.fd == printer) tcsetattr(printer, TCSANOW, &gPrinter.during);
     gContinued = 1;
     WakeKeyWait();
@@ -199,8 +201,8 @@ extern "C" void OnStop(int signo) {
     errno = saved;
 }
 
-// After any stop, SIGSTOP included, the terminal is set up and painted again
-// at the next flush; a question that waits is woken for it.
+// After any stop, SIGSTOP included, the terminal is taken and painted again
+// when the screen is next shown; a question that waits is woken for it.
 extern "C" void OnContinue(int) {
     gContinued = 1;
     WakeKeyWait();
@@ -241,7 +243,7 @@ void InstallSignalHandlers(RunKind kind) {
     stack_t stack{};
     stack.ss_sp = gAltStack;
     stack.ss_size = sizeof gAltStack;
-    sigaltstack(&stack, nullptr);  // without it a stack overflow dies with nothing given back
+    sigaltstack(&stack, nullptr);  // without it a stack overflow dies with nothing handed back
     std::vector<SignalRole> roles(std::begin(kSignals), std::end(kSignals));
     for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) {
         roles.push_back(SignalRole{signo, SignalAction::Terminate});

@@ -169,7 +169,7 @@ TEST(TextScreenTest, StandardRunLeavesTheLast23LinesAndChangesNothingAtTheEnd) {
     EXPECT_EQ(s.cursorShape, CursorShape::Normal);
 }
 
-TEST(TextScreenTest, RestoreRemovesKeyLineInGreyOnBlack) {
+TEST(TextScreenTest, HandBackRemovesKeyLineInGreyOnBlack) {
     TextScreen s = SetUpScreen();
     ToggleKeyLine(s);
     ShowInputCursor(s, CursorShape::Insert);
@@ -179,7 +179,7 @@ TEST(TextScreenTest, RestoreRemovesKeyLineInGreyOnBlack) {
     EXPECT_EQ(s.cursorShape, CursorShape::Normal);
 }
 
-TEST(TextScreenTest, SelectTextModeAndRestoreKeepWhatIsShown) {
+TEST(TextScreenTest, SelectTextModeAndHandBackKeepWhatIsShown) {
     TextScreen s = MakeTextScreen(80, 25, 3, 1);
     SetColours(s, 12, 1, 0);  // colours set before the mode is chosen
     WriteText(s, "old");
@@ -193,7 +193,7 @@ TEST(TextScreenTest, SelectTextModeAndRestoreKeepWhatIsShown) {
     EXPECT_EQ(RowText(s, 1).substr(0, 5), "table");
 }
 
-TEST(TextScreenTest, RestoreBeforeAnyScreenOperationDoesNothing) {
+TEST(TextScreenTest, HandBackBeforeAnyScreenOperationDoesNothing) {
     TextScreen s = MakeTextScreen(80, 25);
     HandBackScreen(s);
     EXPECT_FALSE(s.started);

@@ -22,7 +22,7 @@ TEST(TerminalAdapterTest, ClearAndScrollPaintBlanksWithoutBce) {
         const bool bce = std::string(term) == "xterm-256color";
         TermRun run(term);
         run.SetUp();
-        run.Flush();
+        run.Show();
         const std::string cleared = run.pty.Take();
         const auto blanks = std::count(cleared.begin(), cleared.end(), ' ');
         if (bce) {
@@ -33,7 +33,7 @@ TEST(TerminalAdapterTest, ClearAndScrollPaintBlanksWithoutBce) {
             EXPECT_FALSE(Has(cleared, "\x1b[J"));
         }
         for (int i = 0; i < 25; ++i) run.Line(std::string(80, 'x'));
-        run.Flush();
+        run.Show();
         const std::string scrolled = run.pty.Take();
         const std::string blankRow(80, ' ');
         EXPECT_EQ(Has(scrolled, blankRow), !bce);
@@ -44,12 +44,12 @@ TEST(TerminalAdapterTest, ControlCodesShowAsGlyphs) {
     for (bool utf8 : {true, false}) {
         TermRun run("xterm-256color", utf8);
         run.SetUp();
-        run.Flush();
+        run.Show();
         run.pty.Take();
         WriteText(run.screen,
                   "A\x1b"
                   "B\x07\xdb");
-        run.Flush();
+        run.Show();
         const std::string bytes = run.pty.Take();
         EXPECT_TRUE(Has(bytes, utf8 ? "A\xe2\x86\x90"
                                       "B\xe2\x80\xa2\xe2\x96\x88"
@@ -66,10 +66,10 @@ TEST(TerminalAdapterTest, OnlyChangesAreSent) {
     run.Ask("prompt ");
     run.pty.Take();
     const std::size_t writes = run.adapter.writeCalls;
-    run.Flush();
+    run.Show();
     EXPECT_EQ(run.adapter.writeCalls, writes);  // nothing changed, nothing written
     CellAt(run.screen, 1, 3).ch = 'R';
-    run.Flush();
+    run.Show();
     const std::string bytes = run.pty.Take();
     EXPECT_EQ(run.adapter.writeCalls, writes + 1);
     EXPECT_TRUE(Has(bytes, "\x1b[1;3HR")) << bytes;
@@ -90,15 +90,15 @@ TEST(TerminalAdapterTest, CursorShapesAndBell) {
         run.SetUp();
         ShowInputCursor(run.screen, CursorShape::Insert);
         Beep(run.screen);
-        run.Flush();
+        run.Show();
         const std::string insert = run.pty.Take();
         EXPECT_TRUE(Has(insert, k.insert));
         EXPECT_EQ(insert.back(), '\x07');
         ShowInputCursor(run.screen, CursorShape::Normal);
-        run.Flush();
+        run.Show();
         EXPECT_EQ(run.pty.Take(), k.normal);
         HideCursor(run.screen);
-        run.Flush();
+        run.Show();
         EXPECT_TRUE(Has(run.pty.Take(), "\x1b[?25l"));
     }
 }
@@ -119,12 +119,12 @@ TEST(TerminalAdapterTest, ResizeKeepsTheModelAndStaysInside) {
     EXPECT_FALSE(Has(bytes, ";41H"));
     EXPECT_FALSE(Has(bytes, std::string(41, 'y')));
     run.pty.Resize(25, 80);
-    run.Flush();
+    run.Show();
     const std::string back = run.pty.Take();
     EXPECT_TRUE(Has(back, "again")) << back;  // repainted once it fits again
 }
 
-// Rows written and scrolled away between two flushes are painted on the top
+// Rows written and scrolled away between two frames are painted on the top
 // rows before they scroll off, so the terminal's history gets every one of
 // them, in order; the bottom row is left alone.
 TEST(TerminalAdapterTest, RowsThatScrollAwayAreSentBeforeTheyGo) {
@@ -176,7 +176,7 @@ TEST(TerminalAdapterTest, SmallerTerminalShowsThePartAroundTheCursor) {
     EXPECT_TRUE(Has(small, "\x1b[?25h"));  // the cursor is shown where it stands
 
     run.pty.Resize(25, 80);
-    run.Flush();
+    run.Show();
     const std::string grown = run.pty.Take();
     EXPECT_TRUE(Has(grown, "row 1\x1b[K"));
     EXPECT_TRUE(Has(grown, "row 9"));
@@ -194,7 +194,7 @@ TEST(TerminalAdapterTest, SmallerTerminalShowsThePartAroundTheCursor) {
 
     // Larger than the screen: all of it again, and below it nothing left over.
     run.pty.Resize(40, 100);
-    run.Flush();
+    run.Show();
     const std::string large = run.pty.Take();
     EXPECT_TRUE(Has(large, "\x1b[26;1H\x1b[J")) << large;
     EXPECT_TRUE(Has(large, "row 2\x1b[K"));  // the top row, one scroll later
@@ -277,11 +277,11 @@ TEST(TerminalAdapterTest, BottomRightCornerOnlyWhereTheWrapWaits) {
         ASSERT_TRUE(run.adapter.caps.cup.has_value()) << "no terminfo entry";
         ASSERT_EQ(run.adapter.caps.am && !run.adapter.caps.xenl, !c.cornerSent);
         run.SetUp();
-        run.Flush();
+        run.Show();
         run.pty.Take();
         for (int column = 1; column < 80; ++column) CellAt(run.screen, 25, column).ch = 'a';
         CellAt(run.screen, 25, 80).ch = 'Q';
-        run.Flush();
+        run.Show();
         const std::string bytes = run.pty.Take();
         EXPECT_TRUE(Has(bytes, std::string(79, 'a'))) << "the bottom row not painted";
         EXPECT_EQ(Has(bytes, "Q"), c.cornerSent) << bytes;

@@ -111,7 +111,7 @@ TEST(KeyboardTest, KeyWaitingOnRedirectedInput) {
 
 using Pty = test::PlainPty;
 
-TEST(KeyboardTest, RawModeIsSetAndRestored) {
+TEST(KeyboardTest, RawModeIsSetAndHandedBack) {
     Pty pty;
     termios before{};
     ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
@@ -155,21 +155,21 @@ TEST(KeyboardTest, TerminalKeysAreDecodedAndTypedAheadKeysStay) {
     pty.Type("\x1b[1;5D\xc3\xa9\x1b\t");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(KeyWaiting(keyboard));
-    int flushes = 0;
-    const auto flush = [&] { ++flushes; };
-    EXPECT_EQ(WaitKey(keyboard, flush), keys::CtrlLeft);
-    EXPECT_EQ(WaitKey(keyboard, flush), 0x82);
-    EXPECT_EQ(WaitKey(keyboard, flush), keys::ShiftTab);  // terminfo's kcbt for linux
-    EXPECT_EQ(flushes, 0);                                // nothing blocked
+    int showings = 0;
+    const auto show = [&] { ++showings; };
+    EXPECT_EQ(WaitKey(keyboard, show), keys::CtrlLeft);
+    EXPECT_EQ(WaitKey(keyboard, show), 0x82);
+    EXPECT_EQ(WaitKey(keyboard, show), keys::ShiftTab);  // terminfo's kcbt for linux
+    EXPECT_EQ(showings, 0);                              // nothing blocked
     EXPECT_FALSE(KeyWaiting(keyboard));
 
     // A lone Esc comes out once its 50 ms have passed; the wait blocked once.
     pty.Type("\x1b");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(WaitKey(keyboard, flush), keys::Esc);
+    EXPECT_EQ(WaitKey(keyboard, show), keys::Esc);
     EXPECT_GE(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(kEscapeTimeoutMs - 5));
-    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(showings, 1);
 
     pty.Type("abc");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -208,11 +208,11 @@ TEST(KeyboardTest, BreakRequestFromASignalWakesTheWait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         kill(getpid(), SIGINT);
     });
-    int flushes = 0;
-    EXPECT_EQ(WaitKey(keyboard, [&] { ++flushes; }), keys::CtrlBreak);
+    int showings = 0;
+    EXPECT_EQ(WaitKey(keyboard, [&] { ++showings; }), keys::CtrlBreak);
     sender.join();
     EXPECT_EQ(gInterrupts.load(), 1);
-    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(showings, 1);
 
     // Requested while nothing waits: it waits as a key for the next question,
     // ahead of what was typed; discarding drops it.

@@ -22,7 +22,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::string_view kRestore = "<given back>";
+constexpr std::string_view kHandBack = "<handed back>";
 
 using Pty = test::PlainPty;
 
@@ -36,7 +36,7 @@ void Check(bool ok, int code) {
 }
 
 // In a child: the signal owner takes the terminal on `terminal` (raw mode,
-// restore bytes) and the printer tty `printer` (output processing off), and a
+// hand-back bytes) and the printer tty `printer` (output processing off), and a
 // print command runs in a process group of its own with `alive` open. Gives
 // the command's process id.
 pid_t TakeOver(int terminal, int printer, const termios& printerSaved, int alive) {
@@ -45,7 +45,7 @@ pid_t TakeOver(int terminal, int printer, const termios& printerSaved, int alive
     InstallSignalHandlers();
     TakeTerminal(terminal);
     Check(EnterRawMode(), 90);
-    SetHandBackBytes(kRestore);
+    SetHandBackBytes(kHandBack);
     termios printerRaw = printerSaved;
     printerRaw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     Check(tcsetattr(printer, TCSANOW, &printerRaw) == 0, 91);
@@ -117,7 +117,7 @@ TEST(SignalsTest, EveryEndingGivesEverythingBackAndDiesOfItsSignal) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << "wait status " << status;
-        EXPECT_NE(terminal.Arrived().find(kRestore), std::string::npos);
+        EXPECT_NE(terminal.Arrived().find(kHandBack), std::string::npos);
         EXPECT_TRUE(SameModes(terminal.Modes(), terminalBefore)) << "terminal modes left changed";
         EXPECT_TRUE(SameModes(printer.Modes(), printerBefore)) << "printer modes left changed";
         EXPECT_TRUE(ClosedSoon(alive[0])) << "the print command outlived the run";
@@ -125,7 +125,7 @@ TEST(SignalsTest, EveryEndingGivesEverythingBackAndDiesOfItsSignal) {
     }
 }
 
-// The restore bytes held are the last ones set, and a handler sends them only
+// The hand-back bytes held are the last ones set, and a handler sends them only
 // after a frame written with the signals held, never inside it.
 TEST(SignalsTest, AFrameWrittenWithSignalsHeldIsNeverCut) {
     Pty terminal;
@@ -134,7 +134,7 @@ TEST(SignalsTest, AFrameWrittenWithSignalsHeldIsNeverCut) {
         InstallSignalHandlers();
         TakeTerminal(terminal.slave);
         SetHandBackBytes("<before the resize>");
-        SetHandBackBytes(kRestore);
+        SetHandBackBytes(kHandBack);
         {
             const SignalsHeld held;
             Check(write(terminal.slave, "\x1b[1;", 4) == 4, 93);
@@ -146,7 +146,7 @@ TEST(SignalsTest, AFrameWrittenWithSignalsHeldIsNeverCut) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
-    EXPECT_EQ(terminal.Arrived(), "\x1b[1;1H" + std::string(kRestore));
+    EXPECT_EQ(terminal.Arrived(), "\x1b[1;1H" + std::string(kHandBack));
 }
 
 // In a child process group of its own, held as a run holds them: the terminal
@@ -189,7 +189,7 @@ void StopAndContinue(int stop) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
     ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == stop) << "wait status " << status;
-    EXPECT_NE(terminal.Arrived().find(kRestore), std::string::npos);
+    EXPECT_NE(terminal.Arrived().find(kHandBack), std::string::npos);
     EXPECT_TRUE(SameModes(terminal.Modes(), terminalBefore))
         << "terminal modes kept raw while stopped";
     EXPECT_TRUE(SameModes(printer.Modes(), printerBefore)) << "printer modes kept while stopped";
@@ -204,7 +204,7 @@ void StopAndContinue(int stop) {
 
 // A stop hands back the terminal's modes and the printer tty's; the continue
 // gives the printer its run modes again at once (the terminal gets raw mode
-// at the next flush of the session).
+// when the session next shows the screen).
 TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
     for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         SCOPED_TRACE(strsignal(stop));
@@ -213,7 +213,7 @@ TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
 }
 
 // A terminal whose output is stopped (or whose reader no longer reads) takes
-// none of the restore bytes: an ending, and a stop, go on without them.
+// none of the hand-back bytes: an ending, and a stop, go on without them.
 TEST(SignalsTest, AnEndingOrAStopDoesNotWaitForATerminalThatTakesNoOutput) {
     for (const int signo : {SIGTERM, SIGTSTP}) {
         SCOPED_TRACE(strsignal(signo));
@@ -227,7 +227,7 @@ TEST(SignalsTest, AnEndingOrAStopDoesNotWaitForATerminalThatTakesNoOutput) {
             InstallSignalHandlers();
             TakeTerminal(terminal.slave);
             Check(EnterRawMode(), 90);
-            SetHandBackBytes(kRestore);
+            SetHandBackBytes(kHandBack);
             Check(tcflow(terminal.slave, TCOOFF) == 0, 91);
             SignalReady(ready[1]);
             for (;;) pause();

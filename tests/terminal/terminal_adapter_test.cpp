@@ -90,7 +90,7 @@ TEST(TerminalAdapterTest, NoColourConventionGivesAMonochromeScreen) {
 
 // Terminals that cannot address the cursor get plain lines, rows that
 
-// scrolled away between two flushes included.
+// scrolled away between two frames included.
 
 TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
     for (const char* term : {"dumb", "no-such-terminal", ""}) {
@@ -108,7 +108,7 @@ TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
         CursorBack(run.screen);
         EchoText(run.screen, " ");  // the editor's backspace: rewrite, blank, step back
         CursorBack(run.screen);
-        run.Flush();
+        run.Show();
         EXPECT_EQ(run.pty.Take(), "\rWhat is it ? a \rWhat is it ? a");
         NewLine(run.screen);
         std::string expected = "\r\n";
@@ -158,7 +158,7 @@ TEST(TerminalAdapterTest, TheHandBackLeavesAFreshLine) {
             for (const char ch : std::string_view("40,30")) run.Key(ch);
         }
         if (c.rowsAfter > 0) run.pty.Resize(c.rowsAfter, 80);
-        run.Flush();
+        run.Show();
         run.pty.Take();
         run.End();
         const std::string end = run.pty.Take();
@@ -188,7 +188,7 @@ TEST(TerminalAdapterTest, LostTerminalEndsQuietly) {
     run.SetUp();
     close(run.pty.master);
     run.pty.master = -1;
-    run.Flush();  // the slave side now fails with EIO
+    run.Show();  // the slave side now fails with EIO
     EXPECT_TRUE(run.adapter.lost);
     const std::size_t writes = run.adapter.writeCalls;
     run.Line("more");
@@ -196,7 +196,7 @@ TEST(TerminalAdapterTest, LostTerminalEndsQuietly) {
     EXPECT_EQ(run.adapter.writeCalls, writes);
 }
 
-TEST(TerminalAdapterTest, EmergencyBytesUndoTheRunsChanges) {
+TEST(TerminalAdapterTest, SignalHandBackBytesUndoTheRunsChanges) {
     // The cursor stays where it is and takes the terminal's own shape (0),
     // whatever the user's default is. No scroll region is held between
     // writes, so nothing in them depends on the terminal's size.
