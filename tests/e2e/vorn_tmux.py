@@ -1211,7 +1211,7 @@ class ScrollbackAndResizeTest(Bounded):
 
 
 # ---------------------------------------------------------------------------------------------
-# Signal endings: every signal that ends the process gives the terminal back first
+# Signal endings: every signal that ends the process hands the terminal back first
 
 AFTER = "<after>"  # what the shell writes once the program has gone
 PRINTER_FAILURES = {24: "Device timeout", 25: "Device fault", 27: "Out of paper",

@@ -95,7 +95,7 @@ std::vector<int> EndingSignals() {
     return out;
 }
 
-TEST(SignalsTest, EveryEndingGivesEverythingBackAndDiesOfItsSignal) {
+TEST(SignalsTest, EveryEndingHandsEverythingBackAndDiesOfItsSignal) {
     for (const int signo : EndingSignals()) {
         SCOPED_TRACE(std::string("signal ") + std::to_string(signo) + " " + strsignal(signo));
         Pty terminal, printer;
@@ -249,20 +249,20 @@ TEST(SignalsTest, AnEndingOrAStopDoesNotWaitForATerminalThatTakesNoOutput) {
     }
 }
 
-// The end of the run: the modes back, and the run's own descriptor of the
-// terminal closed.
-TEST(SignalsTest, LettingGoPutsTheModesBackAndClosesTheDescriptor) {
+// The end of the run: the modes handed back, and the run's own descriptor of
+// the terminal closed.
+TEST(SignalsTest, ClosingHandsTheModesBackAndClosesTheDescriptor) {
     Pty terminal;
     const termios before = terminal.Modes();
-    const int held = dup(terminal.slave);
-    ASSERT_GE(held, 0);
-    TakeTerminal(held);
+    const int taken = dup(terminal.slave);
+    ASSERT_GE(taken, 0);
+    TakeTerminal(taken);
     ASSERT_TRUE(EnterRawMode());
     EXPECT_FALSE(SameModes(terminal.Modes(), before));
     CloseTerminal();
     EXPECT_TRUE(SameModes(terminal.Modes(), before));
     EXPECT_EQ(TakenTerminal(), -1);
-    EXPECT_EQ(fcntl(held, F_GETFD), -1) << "the terminal's descriptor left open";
+    EXPECT_EQ(fcntl(taken, F_GETFD), -1) << "the terminal's descriptor left open";
 }
 
 // SIGXFSZ never ends the run: a write past the file size limit fails with
