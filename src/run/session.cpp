@@ -49,7 +49,7 @@ void StartRun(Session& session, const Settings& settings) {
     if (session.inputIsConsole) {
         session.keyboard = TerminalKeyboard(tty, term);
         if (!EnterRawMode()) {
-            session.terminal.lost = true;  // nothing is drawn on a terminal that cannot be used
+            session.terminal.lost = true;  // nothing is shown on a terminal that cannot be used
             TerminalGone();
         }
     } else {

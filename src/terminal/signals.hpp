@@ -23,7 +23,7 @@ enum class SignalAction {
     Stop,       // the terminal (when it is the run's) and the printer tty handed back, then
                 // stopped; taken again on continue
     Continue,   // the terminal taken again when the screen is next shown; a key wait is woken
-    Resize,     // a key wait is woken, so the screen is drawn again at the new size at once
+    Resize,     // a key wait is woken, so the screen is shown again at the new size at once
     Terminate,  // the terminal handed back (when it is the run's) and closed, the printer
                 // tty's modes put back, the print command ended; then the signal's own
                 // default action (status 128 + n)
