@@ -27,13 +27,13 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows) {
     // The screen model of a run whose output is redirected, at the width it
     // has without a terminal, so that long names break where they break there.
     TextScreen screen = MakeTextScreen(80, 25);
-    screen.outputRedirected = true;
+    RedirectOutput(screen);
     ScreenSink sink(screen);
     ShowScreenHeading(sink, site);
     for (const TableRow& row : rows) ShowScreenRow(sink, row.entry, row.angles);
 
     std::string text;
-    const std::string& shown = screen.redirected;
+    const std::string shown = TakeRedirected(screen);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n') continue;
         text.push_back(shown[i]);

@@ -64,7 +64,7 @@ void Back(TextScreen& screen, int cells) {
 // The cursor must stand in a cell: from the full-line position it goes on to
 // column 1 of the next row, showing what is there.
 void KeepCursorInCell(const EditorState& s, TextScreen& screen) {
-    if (screen.column != screen.width + 1) return;
+    if (CursorOf(screen).column != ScreenWidth(screen) + 1) return;
     const char shown = s.cursor < Length(s) ? s.line[static_cast<std::size_t>(s.cursor)] : ' ';
     EchoText(screen, std::string_view(&shown, 1));
     CursorBack(screen);

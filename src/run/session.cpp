@@ -39,7 +39,7 @@ void StartRun(Session& session, const Settings& settings) {
     const char* term = settings.term ? settings.term->c_str() : nullptr;
     session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
-    session.screen.outputRedirected = !session.outputIsConsole;
+    if (!session.outputIsConsole) RedirectOutput(session.screen);
     // What a printout changes (a tty printer's modes, a print command's
     // process group) is told to the signals owner, so that an ending by a
     // signal can undo it.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "terminal/painter.hpp"
 #include "terminal/terminal_glyphs.hpp"
 
 namespace vorn {
@@ -12,22 +11,22 @@ bool IsBlank(int packed) { return packed != kUnknownCell && (packed & 0xFF) == '
 
 }  // namespace
 
-int& Painter::Shadow(int row, int col) {
-    return a.shadow[static_cast<std::size_t>((row - 1) * s.width + (col - 1))];
+int& CellPainter::Shadow(int row, int col) {
+    return a.shown.shadow[static_cast<std::size_t>((row - 1) * width + (col - 1))];
 }
 
 // The attribute a cell shows with: everything alike without colours, and no
 // blink where the terminal cannot blink.
-int Painter::Shown(unsigned char attr) const {
+int CellPainter::Shown(unsigned char attr) const {
     if (!a.colour) return 0x07;
     return a.caps.blink ? attr : (attr & 0x7F);
 }
 
-int Painter::Packed(const Cell& cell) const { return cell.ch | (Shown(cell.attr) << 8); }
+int CellPainter::Packed(const Cell& cell) const { return cell.ch | (Shown(cell.attr) << 8); }
 
 // Whether a terminal cell looks like `cell`: the same character in the same
 // colours, or a blank on the same background, whatever its foreground.
-bool Painter::Shows(int shadow, const Cell& cell) const {
+bool CellPainter::Shows(int shadow, const Cell& cell) const {
     if (shadow == Packed(cell)) return true;
     return cell.ch == ' ' && IsBlank(shadow) &&
            ((shadow >> 8) & kBackground) == (Shown(cell.attr) & kBackground);
@@ -35,31 +34,35 @@ bool Painter::Shows(int shadow, const Cell& cell) const {
 
 // Erasing fills with the current background only on bce terminals, or
 // without colours, where the default background is the one wanted.
-bool Painter::CanErase() const { return !a.colour || a.caps.bce; }
+bool CellPainter::CanErase() const { return !a.colour || a.caps.bce; }
 
-int Painter::ViewRows() const { return std::min(s.height, a.liveRows); }
-int Painter::ViewCols() const { return std::min(s.width, a.liveCols); }
-bool Painter::Fits() const { return a.liveRows >= s.height && a.liveCols >= s.width; }
+int CellPainter::ViewRows() const { return std::min(height, a.shown.rows); }
+int CellPainter::ViewCols() const { return std::min(width, a.shown.cols); }
+bool CellPainter::Fits() const { return a.shown.rows >= height && a.shown.cols >= width; }
+
+// Where clearing and erasing to the end of the screen reach nothing beside or
+// below the model's cells.
+bool CellPainter::SameSize() const { return a.shown.rows == height && a.shown.cols == width; }
 
 // The cursor is hidden before it would be seen jumping or travelling. A run
 // written where a shown cursor already stands (the echo of typing) moves it
 // just as the typed text does, and is sent with it shown.
-void Painter::HideCursor() {
-    if (a.termCursorVisible && a.caps.civis) {
+void CellPainter::HideCursor() {
+    if (a.shown.cursorVisible && a.caps.civis) {
         out += *a.caps.civis;
-        a.termCursorVisible = false;
+        a.shown.cursorVisible = false;
     }
 }
 
-void Painter::SetAttr(int attr) {
-    if (attr == a.termAttr) return;
+void CellPainter::SetAttr(int attr) {
+    if (attr == a.shown.attr) return;
     const TerminalCaps& c = a.caps;
     if (!a.colour) {
         if (c.sgr0) out += *c.sgr0;
-        a.termAttr = attr;
+        a.shown.attr = attr;
         return;
     }
-    const int from = a.termAttr;
+    const int from = a.shown.attr;
     const bool sixteen = c.colors >= 16;
     auto bold = [&](int x) { return !sixteen && (x & 0x08) != 0; };
     auto blink = [](int x) { return (x & 0x80) != 0; };
@@ -72,25 +75,27 @@ void Painter::SetAttr(int attr) {
     const auto& bg = c.background[static_cast<std::size_t>((attr >> 4) & 0x07)];
     if (reset || fg != c.foreground[static_cast<std::size_t>(from & 0x0F)]) out += fg;
     if (reset || bg != c.background[static_cast<std::size_t>((from >> 4) & 0x07)]) out += bg;
-    a.termAttr = attr;
+    a.shown.attr = attr;
 }
 
 // For blanks and erasing only the background counts: the current colours do
 // when their background is the one wanted.
-void Painter::SetBackground(int attr) {
-    if (a.termAttr != kUnknownCell && (a.termAttr & kBackground) == (attr & kBackground)) return;
+void CellPainter::SetBackground(int attr) {
+    const int shown = a.shown.attr;
+    if (shown != kUnknownCell && (shown & kBackground) == (attr & kBackground)) return;
     SetAttr(attr);
 }
 
 // Known cells from the cursor up to `col` that look the same when sent again
 // in the current colours: their characters, in `run`.
-bool Painter::Resend(int row, int col, std::string& run) {
-    for (int x = a.termCol; x < col; ++x) {
+bool CellPainter::Resend(int row, int col, std::string& run) {
+    for (int x = a.shown.col; x < col; ++x) {
         const int cell = Shadow(row, x);
         const int ch = cell & 0xFF;
         if (cell == kUnknownCell || ch < 32 || ch > 126) return false;
-        const bool same = (cell >> 8) == a.termAttr ||
-                          (ch == ' ' && ((cell >> 8) & kBackground) == (a.termAttr & kBackground));
+        const bool same =
+            (cell >> 8) == a.shown.attr ||
+            (ch == ' ' && ((cell >> 8) & kBackground) == (a.shown.attr & kBackground));
         if (!same) return false;
         run.push_back(static_cast<char>(ch));
     }
@@ -99,38 +104,39 @@ bool Painter::Resend(int row, int col, std::string& run) {
 
 // The shortest of: the known cells sent again, a move to the right, CR with
 // a line feed or two, an absolute move.
-void Painter::MoveTo(int row, int col) {
-    if (a.termRow == row && a.termCol == col) return;
+void CellPainter::MoveTo(int row, int col) {
+    if (a.shown.row == row && a.shown.col == col) return;
     HideCursor();
     const TerminalCaps& c = a.caps;
-    std::string best = CapParam(*c.cup, row - a.viewTop, col - a.viewLeft);
-    const bool ahead = a.termRow == row && a.termCol > 0 && col > a.termCol;
+    std::string best = CapParam(*c.cup, row - a.shown.viewTop, col - a.shown.viewLeft);
+    const bool ahead = a.shown.row == row && a.shown.col > 0 && col > a.shown.col;
     std::string run;
-    const bool resend = ahead && col - a.termCol <= static_cast<int>(best.size()) &&
-                        a.termAttr != kUnknownCell && Resend(row, col, run);
+    const bool resend = ahead && col - a.shown.col <= static_cast<int>(best.size()) &&
+                        a.shown.attr != kUnknownCell && Resend(row, col, run);
     if (ahead && c.cuf) {
-        const std::string right = CapParam(*c.cuf, col - a.termCol);
+        const std::string right = CapParam(*c.cuf, col - a.shown.col);
         if (!right.empty() && right.size() < best.size()) best = right;
     }
     // Column 1 a row or two further down, inside the text window (a line
     // feed on the window's last row scrolls it where a region is set).
-    if (col == a.viewLeft && c.cr && a.termRow > 0 && row >= a.termRow && row - a.termRow <= 2 &&
-        (row == a.termRow || (c.cud1 && row < s.height))) {
+    if (col == a.shown.viewLeft && c.cr && a.shown.row > 0 && row >= a.shown.row &&
+        row - a.shown.row <= 2 && (row == a.shown.row || (c.cud1 && row < height))) {
         std::string down = *c.cr;
-        for (int r = a.termRow; r < row; ++r) down += *c.cud1;
+        for (int r = a.shown.row; r < row; ++r) down += *c.cud1;
         if (down.size() <= best.size()) best = down;
     }
     if (resend && run.size() <= best.size()) {
-        for (int x = a.termCol; x < col; ++x)
-            Shadow(row, x) = (Shadow(row, x) & 0xFF) | (a.termAttr << 8);
+        for (int x = a.shown.col; x < col; ++x) {
+            Shadow(row, x) = (Shadow(row, x) & 0xFF) | (a.shown.attr << 8);
+        }
         best = run;
     }
     out += best;
-    a.termRow = row;
-    a.termCol = col;
+    a.shown.row = row;
+    a.shown.col = col;
 }
 
-void Painter::Put(int row, int col, const Cell& cell) {
+void CellPainter::Put(int row, int col, const Cell& cell) {
     MoveTo(row, col);
     if (cell.ch == ' ') {
         SetBackground(Shown(cell.attr));
@@ -138,15 +144,15 @@ void Painter::Put(int row, int col, const Cell& cell) {
         SetAttr(Shown(cell.attr));
     }
     AppendGlyph(a.utf8, cell.ch, out);
-    Shadow(row, col) = cell.ch | (a.termAttr << 8);
+    Shadow(row, col) = cell.ch | (a.shown.attr << 8);
     // After the last column the terminal's wrap is pending: move absolutely.
-    a.termCol = col >= LastCol() ? 0 : col + 1;
+    a.shown.col = col >= LastCol() ? 0 : col + 1;
 }
 
 // One row of cells (the model's or one that scrolled away) onto row `row`.
-void Painter::PaintRow(int row, const Cell* cells) {
-    const int first = a.viewLeft, cols = LastCol();
-    auto cell = [&](int c) -> const Cell& { return cells[c - 1]; };
+void CellPainter::PaintRow(int row, std::span<const Cell> cells) {
+    const int first = a.shown.viewLeft, cols = LastCol();
+    auto cell = [&](int c) -> const Cell& { return cells[static_cast<std::size_t>(c - 1)]; };
     // A blank tail on one background, much of it changed: one erase.
     const int tailBg = Shown(cell(cols).attr) & kBackground;
     auto blankTail = [&](const Cell& x) {
@@ -156,11 +162,13 @@ void Painter::PaintRow(int row, const Cell* cells) {
     while (tail > first && blankTail(cell(tail - 1))) --tail;
     int changedInTail = 0;
     for (int c = tail; c <= cols; ++c) changedInTail += !Shows(Shadow(row, c), cell(cols));
-    const bool erase = CanErase() && a.caps.el && changedInTail > 6;
+    // Erasing reaches the terminal's last column: only where that is the row's.
+    const bool erase = CanErase() && a.caps.el && changedInTail > 6 && a.shown.cols <= width;
     const int last = erase ? tail - 1 : cols;
     // A terminal that wraps at once would scroll on the bottom-right cell.
-    const bool skipCorner = a.caps.am && !a.caps.xenl && row - a.viewTop + 1 == a.liveRows &&
-                            cols - first + 1 == a.liveCols;
+    const bool skipCorner = a.caps.am && !a.caps.xenl &&
+                            row - a.shown.viewTop + 1 == a.shown.rows &&
+                            cols - first + 1 == a.shown.cols;
     for (int c = first; c <= last; ++c) {
         if (skipCorner && c == cols) break;
         if (!Shows(Shadow(row, c), cell(c))) Put(row, c, cell(c));
@@ -169,36 +177,34 @@ void Painter::PaintRow(int row, const Cell* cells) {
         MoveTo(row, tail);
         SetBackground(Shown(cell(cols).attr));
         out += *a.caps.el;
-        for (int c = tail; c <= cols; ++c) Shadow(row, c) = ' ' | (a.termAttr << 8);
+        for (int c = tail; c <= cols; ++c) Shadow(row, c) = ' ' | (a.shown.attr << 8);
     }
 }
 
-void Painter::ShowCursor() {
-    const int row = s.row;
-    const int col = std::min(s.column, s.width);
-    if (!s.cursorVisible || row < a.viewTop || row > LastRow() || col < a.viewLeft ||
+void CellPainter::ShowCursor() {
+    const ScreenCursor cursor = CursorOf(s);
+    const int row = cursor.row;
+    const int col = std::min(cursor.column, width);
+    if (!cursor.visible || row < a.shown.viewTop || row > LastRow() || col < a.shown.viewLeft ||
         col > LastCol())
         return HideCursor();
     MoveTo(row, col);
     const TerminalCaps& c = a.caps;
-    if (!a.termCursorVisible && c.cnorm) {
+    if (!a.shown.cursorVisible && c.cnorm) {
         out += *c.cnorm;
-        a.termCursorVisible = true;
-        if (c.cnormResetsShape) a.termShape = kUnknownCell;
+        a.shown.cursorVisible = true;
+        if (c.cnormResetsShape) a.shown.shape = kUnknownCell;
     }
-    const int shape = static_cast<int>(s.cursorShape);
-    const auto& seq = s.cursorShape == CursorShape::Insert ? c.shapeInsert : c.shapeNormal;
-    if (a.termShape != shape && seq) {
+    const int shape = static_cast<int>(cursor.shape);
+    const auto& seq = cursor.shape == CursorShape::Insert ? c.shapeInsert : c.shapeNormal;
+    if (a.shown.shape != shape && seq) {
         out += *seq;
-        a.termShape = shape;
+        a.shown.shape = shape;
     }
 }
 
-void PaintCells(TerminalAdapter& adapter, const TextScreen& screen, std::string& out,
-                bool handBack) {
-    Painter{adapter, screen, out, handBack}.Run();
+void ForgetShadow(TerminalAdapter& a) {
+    std::fill(a.shown.shadow.begin(), a.shown.shadow.end(), kUnknownCell);
 }
-
-void ForgetShadow(TerminalAdapter& a) { std::fill(a.shadow.begin(), a.shadow.end(), kUnknownCell); }
 
 }  // namespace vorn

@@ -33,14 +33,16 @@ std::string HandBackBytes(const TerminalAdapter& a, const TextScreen& s, int row
     // row that is blank, as after the answer of a full screen; the row after
     // the last one written otherwise, as after the echo of answers whose
     // line ends went to a redirected standard output.
-    const int lastRow = std::min(s.height, a.viewTop + rows - 1);
-    const int firstCol = std::max(a.viewLeft, 1);
-    const int lastCol = std::min(s.width, a.viewLeft + cols - 1);
-    int fresh = std::min(s.column, s.width) > 1 ? s.row + 1 : s.row;
-    for (int row = std::max(s.row, 1); row <= lastRow; ++row) {
+    const ScreenCursor cursor = CursorOf(s);
+    const int width = ScreenWidth(s);
+    const int lastRow = std::min(ScreenHeight(s), a.shown.viewTop + rows - 1);
+    const int firstCol = std::max(a.shown.viewLeft, 1);
+    const int lastCol = std::min(width, a.shown.viewLeft + cols - 1);
+    int fresh = std::min(cursor.column, width) > 1 ? cursor.row + 1 : cursor.row;
+    for (int row = std::max(cursor.row, 1); row <= lastRow; ++row) {
         if (Drawn(s, row, firstCol, lastCol)) fresh = std::max(fresh, row + 1);
     }
-    const int row = fresh - a.viewTop + 1;
+    const int row = fresh - a.shown.viewTop + 1;
     // Resetting the scroll region homes the cursor: it is always placed.
     if (row > rows) {
         // Below the terminal's last row: a line feed there scrolls it up.
@@ -53,7 +55,7 @@ std::string HandBackBytes(const TerminalAdapter& a, const TextScreen& s, int row
 }
 
 std::string LineHandBackBytes(const TerminalAdapter& a) {
-    return a.lineText.empty() && a.lineCol == 0 ? std::string() : std::string("\r\n");
+    return a.line.text.empty() && a.line.col == 0 ? std::string() : std::string("\r\n");
 }
 
 }  // namespace vorn

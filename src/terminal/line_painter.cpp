@@ -17,45 +17,54 @@ std::string_view Trimmed(std::string_view text) {
 // `cursor` characters, using nothing but CR and rewriting.
 void UpdateLine(TerminalAdapter& a, const std::string& target, std::size_t cursor,
                 std::string& out) {
-    if (target == a.lineText && cursor == a.lineCol) return;
+    if (target == a.line.text && cursor == a.line.col) return;
     std::size_t at;
-    if (a.lineCol == a.lineText.size() && target.compare(0, a.lineText.size(), a.lineText) == 0) {
-        AppendGlyphs(a.utf8, std::string_view(target).substr(a.lineText.size()), out);
+    if (a.line.col == a.line.text.size() &&
+        target.compare(0, a.line.text.size(), a.line.text) == 0) {
+        AppendGlyphs(a.utf8, std::string_view(target).substr(a.line.text.size()), out);
         at = target.size();
     } else {
         out += '\r';
         AppendGlyphs(a.utf8, target, out);
-        if (a.lineText.size() > target.size()) out.append(a.lineText.size() - target.size(), ' ');
-        at = std::max(target.size(), a.lineText.size());
+        if (a.line.text.size() > target.size()) out.append(a.line.text.size() - target.size(), ' ');
+        at = std::max(target.size(), a.line.text.size());
     }
     if (cursor < at) {
         out += '\r';
         AppendGlyphs(a.utf8, std::string_view(target).substr(0, cursor), out);
     }
-    a.lineText = target;
-    a.lineCol = cursor;
+    a.line.text = target;
+    a.line.col = cursor;
 }
 
 void EndLine(TerminalAdapter& a, std::string& out) {
     out += "\r\n";
-    a.lineText.clear();
-    a.lineCol = 0;
+    a.line.text.clear();
+    a.line.col = 0;
 }
 
 }  // namespace
 
-void PaintLines(TerminalAdapter& a, TextScreen& s, std::string& out) {
-    if (s.clears != a.lastClears) {
-        if (!a.lineText.empty()) EndLine(a, out);
-        a.lineRow = 1;
-        a.lastClears = s.clears;
+void PaintLines(TerminalAdapter& a, const TextScreen& s, const ScreenChanges& changes,
+                std::string& out) {
+    if (changes.cleared) {
+        if (!a.line.text.empty()) EndLine(a, out);
+        a.line.row = 1;
     }
-    const int kept = static_cast<int>(s.scrolledRows.size());
+    const int width = ScreenWidth(s);
+    const int kept = static_cast<int>(changes.scrolledCells.size()) / width;
     auto rowText = [&](int r) {
-        return r <= 0 ? s.scrolledRows[static_cast<std::size_t>(kept - 1 + r)] : RowText(s, r);
+        if (r > 0) return RowText(s, r);
+        const auto first = changes.scrolledCells.begin() + (kept - 1 + r) * width;
+        std::string text;
+        for (auto cell = first; cell != first + width; ++cell) {
+            text.push_back(static_cast<char>(cell->ch));
+        }
+        return text;
     };
-    int row = std::max(a.lineRow - kept, 1 - kept);
-    const int current = std::clamp(s.row, 1, s.height);
+    const ScreenCursor cursor = CursorOf(s);
+    int row = std::max(a.line.row - changes.scrolls, 1 - kept);
+    const int current = std::clamp(cursor.row, 1, ScreenHeight(s));
     if (current < row) {
         // The cursor went back above the line being written: start afresh.
         EndLine(a, out);
@@ -67,12 +76,10 @@ void PaintLines(TerminalAdapter& a, TextScreen& s, std::string& out) {
         EndLine(a, out);
     }
     const std::string full = RowText(s, current);
-    const std::size_t cursor = static_cast<std::size_t>(std::min(s.column, s.width + 1) - 1);
-    const std::string target = full.substr(0, std::max(Trimmed(full).size(), cursor));
-    UpdateLine(a, target, cursor, out);
-    a.lineRow = current;
-    s.scrolledRows.clear();
-    s.pendingScrolls = 0;
+    const std::size_t at = static_cast<std::size_t>(std::min(cursor.column, width + 1) - 1);
+    const std::string target = full.substr(0, std::max(Trimmed(full).size(), at));
+    UpdateLine(a, target, at, out);
+    a.line.row = current;
 }
 
 }  // namespace vorn

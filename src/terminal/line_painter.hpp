@@ -10,8 +10,9 @@
 
 namespace vorn {
 
-// Appends to `out` what brings the terminal's lines up to the model, the rows
-// that scrolled away since the last call included; consumes them.
-void PaintLines(TerminalAdapter& adapter, TextScreen& screen, std::string& out);
+// Appends to `out` what brings the terminal's lines up to the model, given
+// what changed since the last call (the rows that scrolled away included).
+void PaintLines(TerminalAdapter& adapter, const TextScreen& screen, const ScreenChanges& changes,
+                std::string& out);
 
 }  // namespace vorn

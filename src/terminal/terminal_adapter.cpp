@@ -7,6 +7,7 @@
 #include "process/standard_streams.hpp"
 #include "report/cp437.hpp"
 #include "terminal/cell_painter.hpp"
+#include "terminal/screen_painter.hpp"
 #include "terminal/hand_back.hpp"
 #include "terminal/line_painter.hpp"
 #include "terminal/signals.hpp"
@@ -18,7 +19,7 @@ constexpr int kMaxBellsPerFrame = 8;
 
 void Send(TerminalAdapter& a, std::string_view data) {
     if (data.empty()) return;
-    // A handler's restore bytes come after the frame, never inside a sequence.
+    // A handler's hand-back bytes come after the frame, never inside a sequence.
     const SignalsHeld held;
     if (!WriteAll(a.fd, data, &a.writeCalls)) a.lost = true;
 }
@@ -26,25 +27,16 @@ void Send(TerminalAdapter& a, std::string_view data) {
 bool Inactive(const TerminalAdapter& a) { return a.fd < 0 || a.lost || a.handedBack; }
 
 void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack) {
+    const ScreenChanges changes = TakeChanges(s);
     if (a.lineByLine) {
-        PaintLines(a, s, out);
+        PaintLines(a, s, changes, out);
     } else {
-        PaintCells(a, s, out, handBack);
+        PaintScreen(a, s, changes, out, handBack);
     }
-    s.pendingScrolls = 0;
-    s.scrolledCells.clear();
-    const int bells = std::min(s.pendingBells, kMaxBellsPerFrame);
+    const int bells = std::min(changes.bells, kMaxBellsPerFrame);
     if (a.caps.bel) {
         for (int i = 0; i < bells; ++i) out += *a.caps.bel;
     }
-    s.pendingBells = 0;
-}
-
-void Discard(TextScreen& s) {
-    s.pendingScrolls = 0;
-    s.pendingBells = 0;
-    s.scrolledRows.clear();
-    s.scrolledCells.clear();
 }
 
 }  // namespace
@@ -65,48 +57,57 @@ TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, boo
     a.caps = ReadTerminalCaps(fd, termName);
     a.lineByLine = !a.caps.cup;
     a.colour = !noColour && !a.lineByLine && a.caps.colors >= 8;
-    if (!QueryTerminalSize(fd, a.liveRows, a.liveCols)) {
-        a.liveRows = a.caps.lines;
-        a.liveCols = a.caps.cols;
+    if (!QueryTerminalSize(fd, a.shown.rows, a.shown.cols)) {
+        a.shown.rows = a.caps.lines;
+        a.shown.cols = a.caps.cols;
     }
     a.signalHandBack = UndoBytes(a);
     return a;
 }
 
 TextScreen MakeScreenFor(const TerminalAdapter& a) {
-    int rows = 25, cols = 80;
-    if (!QueryTerminalSize(a.fd, rows, cols) && a.caps.lines > 0 && a.caps.cols > 0) {
+    // The screen is the console's 80 x 25 whatever the terminal's size: its
+    // layouts need 80 columns, and a run that starts small must look, once the
+    // terminal grows, as one that started large. Plain lines are never drawn
+    // again: there the screen takes the width at which the terminal wraps
+    // them, so that the line being edited stays on one row of it.
+    int rows = kScreenRows, cols = kScreenColumns;
+    if (a.lineByLine && !QueryTerminalSize(a.fd, rows, cols) && a.caps.lines > 0 &&
+        a.caps.cols > 0) {
         rows = a.caps.lines;
         cols = a.caps.cols;
     }
     TextScreen s = MakeTextScreen(cols, rows);
-    s.keepScrolledRows = a.fd >= 0 && a.lineByLine;
-    s.keepScrolledCells = a.fd >= 0 && !a.lineByLine;
+    if (a.fd >= 0) KeepScrolledRows(s);
     return s;
 }
 
 void ShowFrame(TerminalAdapter& a, TextScreen& s) {
-    if (Inactive(a)) return Discard(s);
+    if (Inactive(a)) {
+        TakeChanges(s);
+        return;
+    }
     std::string out;
     Compose(a, s, out, false);
     Send(a, out);
 }
 
 bool WriteRedirected(TextScreen& s, int fd, bool utf8) {
-    const std::string converted = utf8 ? Cp437TextToUtf8(s.redirected) : std::string();
-    const bool ok = WriteAll(fd, utf8 ? std::string_view(converted) : s.redirected);
-    s.redirected.clear();
-    return ok;
+    const std::string text = TakeRedirected(s);
+    return WriteAll(fd, utf8 ? Cp437TextToUtf8(text) : text);
 }
 
 void HandBackTerminal(TerminalAdapter& a, TextScreen& s) {
-    if (Inactive(a)) return Discard(s);
+    if (Inactive(a)) {
+        TakeChanges(s);
+        return;
+    }
     std::string out;
     Compose(a, s, out, true);
     if (a.lineByLine) {
         out += LineHandBackBytes(a);
     } else {
-        int rows = a.liveRows, cols = a.liveCols;
+        int rows = a.shown.rows, cols = a.shown.cols;
         QueryTerminalSize(a.fd, rows, cols);
         out += HandBackBytes(a, s, rows, cols);
     }
@@ -118,12 +119,13 @@ std::string_view SignalHandBackBytes(const TerminalAdapter& a) { return a.signal
 
 void ForgetTerminal(TerminalAdapter& a) {
     ForgetShadow(a);
-    a.termRow = a.termCol = 0;
-    a.termAttr = -1;
-    a.termCursorVisible = true;  // the emergency bytes showed it
-    a.termShape = -1;
-    a.lineText.clear();
-    a.lineCol = 0;
+    a.shown.row = a.shown.col = 0;
+    a.shown.attr = -1;
+    a.shown.cursorVisible = true;  // the hand-back bytes showed it
+    a.shown.shape = -1;
+    a.line.text.clear();
+    a.line.col = 0;
+    a.shown.outsideUnknown = true;
 }
 
 }  // namespace vorn

@@ -1,7 +1,7 @@
 #pragma once
 // Shows a TextScreen on a real terminal. The capabilities of the terminal are
 // read from terminfo once, at open; what the terminal shows is kept in a
-// shadow grid, so a flush sends only the cells that changed, and it sends them
+// shadow grid, so a frame sends only the cells that changed, and it sends them
 // in one write loop. The text window scrolls as the terminal's scroll region,
 // so the bottom row stays put, and every row is painted before it scrolls off
 // the top, so the terminal's history holds the whole run; the region is set
@@ -25,6 +25,32 @@
 
 namespace vorn {
 
+// What the terminal shows, as far as the painters know (1-based; 0 =
+// unknown): theirs alone, kept from one frame to the next.
+struct TerminalShows {
+    int rows = 0, cols = 0;   // the terminal's size as last seen
+    std::vector<int> shadow;  // per cell: code | shown attribute << 8; -1 unknown
+    int row = 0, col = 0;     // the terminal's cursor
+    int attr = -1;
+    bool cursorVisible = true;  // the shell left it visible
+    int shape = -1;             // a CursorShape, -1 unknown
+    // The model's row and column at the terminal's top left: 1, 1 unless
+    // the terminal is smaller than the screen and shows the part around the
+    // cursor.
+    int viewTop = 1, viewLeft = 1;
+    // What the terminal shows beside and below the screen may be anything
+    // (the shell wrote on it while the run was stopped).
+    bool outsideUnknown = false;
+};
+
+// Line by line: the model row the terminal's current line shows, and what
+// has been sent on it; the line painter's alone.
+struct TerminalLine {
+    int row = 1;
+    std::string text;
+    std::size_t col = 0;
+};
+
 struct TerminalAdapter {
     int fd = -1;  // -1: no terminal, every operation does nothing
     TerminalCaps caps;
@@ -34,26 +60,8 @@ struct TerminalAdapter {
     bool lost = false;           // a write failed; nothing more is sent
     bool handedBack = false;     // handed back; nothing more is sent
     std::size_t writeCalls = 0;  // write(2) calls made, so tests can count them
-
-    // What the terminal shows, as far as known (1-based; 0 = unknown).
-    int liveRows = 0, liveCols = 0;  // the terminal's size as last seen
-    std::vector<int> shadow;         // per cell: code | shown attribute << 8; -1 unknown
-    int termRow = 0, termCol = 0;
-    int termAttr = -1;
-    bool termCursorVisible = true;  // the shell left it visible
-    int termShape = -1;             // a CursorShape, -1 unknown
-    // The model's row and column at the terminal's top left: 1, 1 unless
-    // the terminal is smaller than the screen and shows the part around the
-    // cursor.
-    int viewTop = 1, viewLeft = 1;
-
-    // Line by line: the model row the terminal's current line shows, and
-    // what has been sent on it.
-    int lineRow = 1;
-    std::string lineText;
-    std::size_t lineCol = 0;
-    int lastClears = 0;
-
+    TerminalShows shown;
+    TerminalLine line;
     std::string signalHandBack;  // see SignalHandBackBytes
 };
 
@@ -63,23 +71,27 @@ struct TerminalAdapter {
 // gets the line-by-line path.
 TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, bool noColour);
 
-// A screen of the terminal's size (TIOCGWINSZ at start, else terminfo's
-// lines and cols, else 80 x 25), with the cursor at row 1, column 1.
+// The screen of the console, 80 x 25 whatever the terminal's size (the
+// painters show the part that fits, or all of it at the terminal's top
+// left), with the cursor at row 1, column 1. Without cursor addressing (plain lines), the
+// terminal's size (TIOCGWINSZ, else terminfo's lines and cols, else 80 x 25).
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
 TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 
 // Brings the terminal up to the model: the scrolls, the bells and the changed
-// cells, then the cursor as the model says. Consumes pendingScrolls and
-// pendingBells (and the scrolled rows kept for it). The model's size stays
-// fixed; a resized terminal is painted again, and one smaller than the
-// screen shows the part of it around the cursor.
+// cells, then the cursor as the model says. Takes the screen's changes. The
+// model's size stays fixed; a resized terminal is painted again, one smaller
+// than the screen shows the part of it around the cursor, one larger shows
+// it at its top left with blanks in the terminal's own colours around it.
 void ShowFrame(TerminalAdapter& adapter, TextScreen& screen);
 
-// Sends `screen.redirected` to `fd` (standard output, redirected) and clears
-// it: unchanged, or with codes 128 to 255 as UTF-8 when `utf8` (the locale's
-// character set) is set. False on a write error, with errno kept.
+// Sends the screen's redirected text to `fd` (standard output, redirected)
+// and takes it: unchanged, or with codes 128 to 255 as UTF-8 when `utf8` (the
+// locale's character set) is set. False on a write error, with errno kept.
 bool WriteRedirected(TextScreen& screen, int fd, bool utf8 = false);
 
-// The hand-back at the end of a run, after HandBackScreen: a final flush, the
+// The hand-back at the end of a run, after HandBackScreen: a final frame, the
 // scroll region reset, attributes reset for what follows, the cursor in its
 // normal shape and visible at the start of a fresh line below everything the
 // run drew (the row where the last output left it, when that is blank). One
@@ -98,7 +110,7 @@ std::string_view SignalHandBackBytes(const TerminalAdapter& adapter);
 bool QueryTerminalSize(int fd, int& rows, int& cols);
 
 // After the program was stopped and continued, the terminal may show anything
-// (the shell has written on it): the next flush paints every cell again and
+// (the shell has written on it): the next frame paints every cell again and
 // sets colours, cursor and shape afresh.
 void ForgetTerminal(TerminalAdapter& adapter);
 

@@ -310,6 +310,12 @@ class TmuxRun:
         x, y = map(int, lines[-1].split())
         return Screen(parse_capture("\n".join(lines[:-1]), self.width, self.height), (x + 1, y + 1))
 
+    def history(self):
+        """Every line of the pane, its history first, as cells with their colours."""
+        out = self.tmux("capture-pane", "-p", "-e", "-S", "-", "-t", "e2e")
+        out = out[:-1] if out.endswith("\n") else out
+        return Screen(parse_capture(out, self.width, out.count("\n") + 1), (1, 1))
+
     def view(self):
         """The screen as an attached terminal shows it.
 
@@ -511,6 +517,17 @@ def final_screen(height):
     return lines + [("", None), ("", None)]
 
 
+def console(screen):
+    """The console's 80x25 screen, at the pane's top left."""
+    return Screen([row[:80] for row in screen.cells[:25]], screen.cursor)
+
+
+def outside(screen):
+    """The cells beside and below the console's screen that are not the terminal's own blanks."""
+    return [(r, c, cell) for r, row in enumerate(screen.cells, 1) for c, cell in enumerate(row, 1)
+            if (r > 25 or c > 80) and (cell.ch.strip() or cell.bg is not None)]
+
+
 @needs_tmux
 class HarnessTest(unittest.TestCase):
     """The harness itself, on stand-in commands."""
@@ -555,17 +572,20 @@ class DialogueTest(Bounded):
     """The Pittsburgh dialogue typed key by key, in terminals of several kinds and sizes."""
 
     def run_pittsburgh(self, term, width, height):
+        """The console's 80x25 screen at the pane's top left, nothing beside or below it."""
         with TmuxRun(term, width, height) as run:
             run.wait_line(6, LOCATION, 58)
             screen = run.view()
-            self.assertScreen(screen, title_screen(width, height))
+            self.assertScreen(console(screen), title_screen(80, 25))
+            self.assertEqual(outside(screen), [])
             self.assertEqual(screen.cursor, (58, 6))
             self.assertTrue(run.raw_mode(), "terminal not in raw mode at a question")
             run.dialogue()
             self.assertEnded(run, 0)
             screen = run.view()
-            self.assertScreen(screen, final_screen(height))
-            self.assertEqual(screen.cursor, (1, height - 1))
+            self.assertScreen(console(screen), final_screen(25))
+            self.assertEqual(outside(screen), [])
+            self.assertEqual(screen.cursor, (1, 24))
             self.assertEqual(run.display("#{cursor_flag}"), "1", "cursor left hidden")
 
     def test_terminals_80x25(self):
@@ -573,23 +593,22 @@ class DialogueTest(Bounded):
             with self.subTest(term=term):
                 self.run_pittsburgh(term, 80, 25)
 
-    def test_large_terminal_uses_every_row_but_the_last(self):
+    def test_large_terminal_shows_the_screen_at_its_top_left(self):
         self.run_pittsburgh("xterm-256color", 132, 43)
 
-    def test_narrow_terminal_wraps_at_its_width(self):
+    def test_narrow_terminal_shows_the_part_that_fits(self):
+        """The layout is the console's 80 columns; 60x20 shows the rows and columns up to the
+        cursor."""
         with TmuxRun("xterm-256color", 60, 20) as run:
-            # the title does not fit after column 7: a line end first, then it wraps at 60
-            expected = [("      ", None), (TITLE[:60], LIGHT_RED), (TITLE[60:], LIGHT_RED),
-                        (" " * 32 + "North America", LIGHT_RED), ("", None),
-                        (" " * 30 + "by Brindlewhistle", LIGHT_RED), ("", None),
-                        (LOCATION, BRIGHT_WHITE)] + [("", None)] * 12
-            run.wait_line(8, LOCATION, 58)
-            self.assertScreen(run.view(), expected)
-            run.dialogue()
+            run.wait_line(6, LOCATION, 58)
+            self.assertScreen(run.view(), [(t[:60], fg) for t, fg in title_screen(80, 25)[:20]])
+            for text in PITTSBURGH:  # typed ahead: the longest question does not fit the pane
+                run.type(text)
+                run.keys("Enter")
             self.assertEnded(run, 0)
             screen = run.view()
-            self.assertScreen(screen, final_screen(20))
-            self.assertEqual(screen.cursor, (1, 19))
+            self.assertScreen(screen, [(t[:60], fg) for t, fg in final_screen(25)[4:24]])
+            self.assertEqual(screen.cursor, (1, 20))
 
     def test_terminals_without_colour(self):
         for term in ["vt100", "dumb"]:
@@ -616,8 +635,8 @@ class KeyTableTest(Bounded):
     """A sample of the line editor's keys as a terminal sends them, on the location line.
 
     TERM=tmux-256color, the name tmux itself gives: its terminfo says Backspace is ^H while
-    tmux sends ^?, as most Linux terminals do. The pane is tall, so the heading with the city
-    the program finally took stays on the screen after the run.
+    tmux sends ^?, as most Linux terminals do. The heading with the city the program finally
+    took is read back from the pane's history after the run.
     """
 
     def expect(self, run, line, index):
@@ -625,7 +644,7 @@ class KeyTableTest(Bounded):
         return run.wait_line(6, LOCATION + line, 58 + index)
 
     def test_editing_keys(self):
-        with TmuxRun("tmux-256color", 80, 60) as run:
+        with TmuxRun("tmux-256color") as run:
             self.expect(run, "", 0)
             steps = [  # keys, then the line and the cursor index they leave
                 (["abc def"], "abc def", 7),
@@ -662,11 +681,11 @@ class KeyTableTest(Bounded):
             self.expect(run, "qrs", 3)
 
             run.keys("C-t")
-            screen = run.wait_line(60, KEY_LINE)
-            self.assertEqual([(c.fg, c.bg) for c in screen.cells[59] if c.ch.strip()],
+            screen = run.wait_line(25, KEY_LINE)
+            self.assertEqual([(c.fg, c.bg) for c in screen.cells[24] if c.ch.strip()],
                              [(BRIGHT_WHITE, BLUE)] * 11, "key line colours")
             run.keys("C-t")
-            run.wait_line(60, "")
+            run.wait_line(25, "")
 
             # the 255-character limit: typed key by key once the line is nearly full
             run.keys("Escape")
@@ -692,12 +711,13 @@ class KeyTableTest(Bounded):
                 run.answer(prompt, text)
             self.assertEnded(run, 0)
 
-            screen = run.view()
-            city = screen.find("for the city of")
-            self.assertEqual(screen.text(city), " " * 9 + "for the city of")
-            self.assertEqual("".join(screen.text(r) for r in range(city + 1, city + 5)),
+            pane = run.history()
+            city = pane.find("for the city of")
+            self.assertEqual(pane.text(city), " " * 9 + "for the city of")
+            self.assertEqual("".join(pane.text(r) for r in range(city + 1, city + 5)),
                              LONG[:255], "the city the program took")
-            self.assertEqual(screen.text(city + 5), " " * 9 + "At a Latitude of   40.50")
+            self.assertEqual(pane.text(city + 5), " " * 9 + "At a Latitude of   40.50")
+            screen = run.view()
             self.assertScreen(screen, [(t, None) for t in screen.texts()])  # all of it on blue
 
 
@@ -869,14 +889,14 @@ class HostileTerminalTest(Bounded):
             b"\x1b[2J", b"\x1b[31m", b"\x1bc", b"\x1b[?25l", b"\x1b[6n"]
 
     def test_junk_and_control_codes_in_the_city(self):
-        with TmuxRun("xterm-256color", 80, 60) as run:
+        with TmuxRun("xterm-256color") as run:
             run.shows_line(LOCATION)
             modes = run.modes()
             for junk in self.JUNK:
                 run.raw(junk)
             run.paste("Oslo")
             run.wait_screen(lambda s: s.text(6).endswith("Oslo"), "Oslo after the junk")
-            self.assertScreen(run.view(), title_screen(80, 60)[:5])
+            self.assertScreen(run.view(), title_screen(80, 25)[:5])
             self.assertEqual(run.modes(), modes, "terminal modes changed by typed bytes")
             self.assertEqual(run.display("#{pane_title}"), run.title, "title set by typed bytes")
 
@@ -893,8 +913,8 @@ class HostileTerminalTest(Bounded):
             for prompt, text in zip([LAT_PROMPT, LON_PROMPT, MV_PROMPT, PRINTOUT], PITTSBURGH[1:]):
                 run.answer(prompt, text)
             self.assertEnded(run, 0)
-            screen = run.screen()
-            self.assertTrue(screen.find(" " * 9 + "for the city of   " + city), screen.dump())
+            pane = run.history()
+            self.assertTrue(pane.find(" " * 9 + "for the city of   " + city), pane.dump())
 
     def test_terminal_strings_leave_the_answer_untouched(self):
         """Replies to other programs' queries, as a multiplexer may pass them on: each string
@@ -1102,19 +1122,22 @@ def resize_settled(run, width, height):
     run.until(settled, f"the terminal to be {width}x{height}")
 
 
+def keys_read(run):
+    """Whether the program has read every key sent to its terminal so far."""
+    fd = os.open(run.display("#{pane_tty}"), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, bytes(4)))[0] == 0
+    finally:
+        os.close(fd)
+
+
 @needs_tmux
 class ScrollbackAndResizeTest(Bounded):
-
-    def history(self, run):
-        """Every line of the pane, its history first, as cells with their colours."""
-        out = run.tmux("capture-pane", "-p", "-e", "-S", "-", "-t", "e2e")
-        out = out[:-1] if out.endswith("\n") else out
-        return Screen(parse_capture(out, run.width, out.count("\n") + 1), (1, 1))
 
     def assertHistory(self, run, expected):
         """The pane's history and screen: the expected lines, each exactly once, in their
         colours on blue, then the cursor row and the bottom row, both blank."""
-        pane = self.history(run)
+        pane = run.history()
         texts = pane.texts()
         self.assertEqual(texts, [t.rstrip() for t, _ in expected] + ["", ""], pane.dump())
         for r, (text, fg) in enumerate(expected, 1):
@@ -1181,6 +1204,54 @@ class ScrollbackAndResizeTest(Bounded):
                 run.press_until_end()
                 self.assertEnded(run, 11)
                 run.wait_screen(in_view, "the failure report in view after the run")
+
+    def test_any_starting_size_shows_what_a_run_started_at_the_new_size_shows(self):
+        """Started at one size, answered, resized: cell for cell what a run started at the new
+        size shows, at the printout question and after the run."""
+        xterm = "xterm-256color"
+        cases = [(xterm, (40, 12), (80, 25)), (xterm, (1, 1), (80, 25)),
+                 (xterm, (60, 20), (120, 40)), (xterm, (100, 40), (80, 25)),
+                 (xterm, (40, 12), (132, 43)),
+                 ("screen", (40, 12), (100, 30)),  # no background-colour erase
+                 ("linux", (60, 20), (120, 40))]  # 8 colours, bright ones with bold
+        for term, start, size in cases:
+            with self.subTest(term=term, start=start, size=size), \
+                    TmuxRun(term, *start) as first, TmuxRun(term, *size) as fresh:
+                # typed ahead: a small pane cannot show the questions
+                first.until(first.raw_mode, "raw mode at the first question")
+                for text in PITTSBURGH[:4]:
+                    first.type(text)
+                    first.keys("Enter")
+                first.until(lambda: keys_read(first), "the typed answers to be read")
+                fresh.dialogue(PITTSBURGH[:4])
+                fresh.shows_line(PRINTOUT)
+                resize_settled(first, *size)
+                first.shows_line(PRINTOUT)
+                self.assertSameCells(first, fresh, "at the printout question")
+                for run in (first, fresh):
+                    run.answer(PRINTOUT, "n")
+                    self.assertEnded(run, 0)
+                self.assertSameCells(first, fresh, "after the run")
+
+    def assertSameCells(self, run, fresh, when):
+        """Every cell of `run` as in `fresh`: the character, the background, the foreground of
+        what is not blank (a blank shows no foreground); and the cursor."""
+        def differences():
+            seen, wanted = run.view(), fresh.view()
+            bad = [f"row {r} column {c}: {x}, a run started at this size shows {y}"
+                   for r, (xs, ys) in enumerate(zip(seen.cells, wanted.cells), 1)
+                   for c, (x, y) in enumerate(zip(xs, ys), 1)
+                   if x.ch != y.ch or x.bg != y.bg or (x.ch.strip() and x.fg != y.fg)]
+            if seen.cursor != wanted.cursor:
+                bad.append(f"cursor at {seen.cursor}, a run started at this size has {wanted.cursor}")
+            return bad, seen
+        deadline = time.monotonic() + WAIT
+        bad, seen = differences()
+        while bad and time.monotonic() < deadline:
+            time.sleep(0.1)
+            bad, seen = differences()
+        if bad:
+            self.fail(f"{when}: {len(bad)} differences\n" + "\n".join(bad[:8]) + "\n" + seen.dump())
 
     def test_signal_after_the_terminal_grew(self):
         """The scroll region the shell gets back is the whole of the grown terminal."""

@@ -36,7 +36,8 @@ struct Editing {
 };
 
 int AbsoluteCell(const TextScreen& screen) {
-    return (screen.row - 1 + screen.pendingScrolls) * screen.width + screen.column - 1;
+    return (CursorOf(screen).row - 1 + PendingChanges(screen).scrolls) * ScreenWidth(screen) +
+           CursorOf(screen).column - 1;
 }
 
 void Begin(Editing& e, const Setup& setup) {
@@ -57,17 +58,20 @@ void CheckEditing(Editing& e) {
     if (!state.group.empty()) return;  // collected characters are not shown yet
     e.longest = std::max(e.longest, length);
 
-    VORN_FUZZ_CHECK(screen.column >= 1 && screen.column <= screen.width);
-    VORN_FUZZ_CHECK(screen.row >= 1 && screen.row < screen.height);
+    VORN_FUZZ_CHECK(CursorOf(screen).column >= 1 && CursorOf(screen).column <= ScreenWidth(screen));
+    VORN_FUZZ_CHECK(CursorOf(screen).row >= 1 && CursorOf(screen).row < ScreenHeight(screen));
     VORN_FUZZ_CHECK(AbsoluteCell(screen) == e.start + state.cursor);
-    const int first = e.start - screen.pendingScrolls * screen.width;
-    VORN_FUZZ_CHECK(first >= 0 && first + e.longest <= (screen.height - 1) * screen.width);
+    const int first = e.start - PendingChanges(screen).scrolls * ScreenWidth(screen);
+    VORN_FUZZ_CHECK(first >= 0 &&
+                    first + e.longest <= (ScreenHeight(screen) - 1) * ScreenWidth(screen));
     for (int k = 0; k < e.longest; ++k) {
-        const Cell& cell = screen.cells[static_cast<std::size_t>(first + k)];
+        const int at = first + k;
+        const Cell& cell =
+            CellAt(screen, at / ScreenWidth(screen) + 1, at % ScreenWidth(screen) + 1);
         VORN_FUZZ_CHECK(cell.ch == (k < length ? static_cast<unsigned char>(
                                                      state.line[static_cast<std::size_t>(k)])
                                                : ' '));
-        VORN_FUZZ_CHECK(cell.attr == screen.colours.attribute);
+        VORN_FUZZ_CHECK(cell.attr == ColoursOf(screen).attribute);
     }
 }
 

@@ -123,7 +123,7 @@ TEST(LineEditorTest, KeyTable) {
         EXPECT_EQ(e.state.line, r.line) << r.name;
         EXPECT_EQ(e.state.cursor, r.cursor) << r.name;
         EXPECT_EQ(e.state.insertMode, r.insert) << r.name;
-        EXPECT_EQ(e.screen.pendingBells, r.beeps) << r.name;
+        EXPECT_EQ(PendingChanges(e.screen).bells, r.beeps) << r.name;
         EXPECT_EQ(e.result, EditorResult::Continue) << r.name;
     }
 }
@@ -140,7 +140,7 @@ TEST(LineEditorTest, RefusedKeysBeepOnceAndChangeNothing) {
     }
     for (Key k : refused) {
         const Editing e = Type("ab", {Left, Ins, k});
-        EXPECT_EQ(e.screen.pendingBells, 1) << k;
+        EXPECT_EQ(PendingChanges(e.screen).bells, 1) << k;
         EXPECT_EQ(e.state.line, "ab") << k;
         EXPECT_EQ(e.state.cursor, 1) << k;
         EXPECT_TRUE(e.state.insertMode) << k;
@@ -152,14 +152,14 @@ TEST(LineEditorTest, EnterAndBreak) {
     Editing e = Type("abc", {Left, Left, Enter}, 5, 10);
     EXPECT_EQ(e.result, EditorResult::Enter);
     EXPECT_EQ(e.state.line, "abc");
-    EXPECT_EQ(e.screen.column, 11);
-    EXPECT_EQ(e.screen.row, 5);
+    EXPECT_EQ(CursorOf(e.screen).column, 11);
+    EXPECT_EQ(CursorOf(e.screen).row, 5);
     // Ctrl-C and Ctrl+Break: the cursor goes to the end of the typed text.
     for (Key k : {CtrlC, CtrlBreak}) {
         e = Type("Pitt", {Home, k}, 5, 58);
         EXPECT_EQ(e.result, EditorResult::Break);
         EXPECT_EQ(e.state.cursor, 4);
-        EXPECT_EQ(e.screen.column, 62);
+        EXPECT_EQ(CursorOf(e.screen).column, 62);
     }
 }
 
@@ -191,13 +191,13 @@ TEST(LineEditorTest, AltWithAControlKeyKeepsTheLine) {
         EXPECT_FALSE(DecoderHasKey(decoder)) << b.name;
         EXPECT_EQ(e.result, b.result) << b.name;
         EXPECT_EQ(e.state.line, "Pitt") << b.name;
-        EXPECT_EQ(e.screen.pendingBells, 0) << b.name;
+        EXPECT_EQ(PendingChanges(e.screen).bells, 0) << b.name;
         if (b.result == EditorResult::Break) {
             WritePlainText(e.screen, "*Break*");
             EXPECT_EQ(RowText(e.screen, 5).substr(57, 11), "Pitt*Break*") << b.name;
         } else {
             EXPECT_EQ(e.state.cursor, 2) << b.name;
-            EXPECT_EQ(e.screen.column, 60) << b.name;
+            EXPECT_EQ(CursorOf(e.screen).column, 60) << b.name;
             EXPECT_EQ(RowText(e.screen, 5).substr(57, 5), "Pitt ") << b.name;
         }
     }
@@ -209,23 +209,23 @@ TEST(LineEditorTest, LineHoldsAtMost255Characters) {
 
     Editing e = Type(full, {'b'});
     EXPECT_EQ(e.state.line, full);
-    EXPECT_EQ(e.screen.pendingBells, 1);
+    EXPECT_EQ(PendingChanges(e.screen).bells, 1);
     // Overtyping a full line still works; inserting into it does not.
     e = Type(full, {Home, 'x', 'y'});
     EXPECT_EQ(e.state.line, "xy" + std::string(253, 'a'));
-    EXPECT_EQ(e.screen.pendingBells, 0);
+    EXPECT_EQ(PendingChanges(e.screen).bells, 0);
     e = Type(full, {Home, Ins, 'x'});
     EXPECT_EQ(e.state.line, full);
-    EXPECT_EQ(e.screen.pendingBells, 1);
+    EXPECT_EQ(PendingChanges(e.screen).bells, 1);
     // The blanks of Right and Tab count like typed characters.
-    EXPECT_EQ(Type(full, {Right}).screen.pendingBells, 1);
+    EXPECT_EQ(PendingChanges(Type(full, {Right}).screen).bells, 1);
     e = Type(std::string(250, 'a'), {Tab});  // 6 blanks would make 256
     EXPECT_EQ(e.state.line.size(), 250u);
-    EXPECT_EQ(e.screen.pendingBells, 1);
+    EXPECT_EQ(PendingChanges(e.screen).bells, 1);
     // Overtype near the end: only the characters that lengthen count.
     e = Type(full, {Left, Left, 'x', 'y', 'z'});
     EXPECT_EQ(e.state.line, std::string(253, 'a') + "xy");
-    EXPECT_EQ(e.screen.pendingBells, 1);
+    EXPECT_EQ(PendingChanges(e.screen).bells, 1);
 }
 
 // Feeds keys as if all were typed ahead: a key is waiting after each but the last.
@@ -257,10 +257,10 @@ TEST(LineEditorTest, CharactersTypedAheadAreEnteredInGroupsOf16) {
     e = Type(std::string(250, 'a'), {});
     TypeAhead(e, Chars("123456"));
     EXPECT_EQ(e.state.line, std::string(250, 'a'));
-    EXPECT_EQ(e.screen.pendingBells, 1);
+    EXPECT_EQ(PendingChanges(e.screen).bells, 1);
     TypeAhead(e, Chars("12345"));
     EXPECT_EQ(e.state.line, std::string(250, 'a') + "12345");
-    EXPECT_EQ(e.screen.pendingBells, 1);
+    EXPECT_EQ(PendingChanges(e.screen).bells, 1);
 }
 
 std::string Cells(const TextScreen& s, int row, int from, int count) {
@@ -281,14 +281,14 @@ TEST(LineEditorTest, EchoRewritesFromTheChangeAndBlanksFreedCells) {
     EditorStep(state, screen, Home, false);
     EditorStep(state, screen, Del, false);
     EXPECT_EQ(Cells(screen, 5, 1, 12), "Name? ello  ");
-    EXPECT_EQ(screen.column, 7);
+    EXPECT_EQ(CursorOf(screen).column, 7);
     for (Key k : {Key{Ins}, Key{'J'}, Key{Right}, Key{'x'}}) EditorStep(state, screen, k, false);
     EXPECT_EQ(Cells(screen, 5, 1, 12), "Name? Jexlo ");  // Right switched insert off
-    EXPECT_EQ(screen.column, 10);
+    EXPECT_EQ(CursorOf(screen).column, 10);
     EditorStep(state, screen, Esc, false);
     EXPECT_EQ(Cells(screen, 5, 1, 13), "Name?        ");
-    EXPECT_EQ(screen.column, 7);
-    EXPECT_EQ(screen.row, 5);
+    EXPECT_EQ(CursorOf(screen).column, 7);
+    EXPECT_EQ(CursorOf(screen).row, 5);
 }
 
 TEST(LineEditorTest, CursorNeverStaysInTheFullLinePosition) {
@@ -296,44 +296,44 @@ TEST(LineEditorTest, CursorNeverStaysInTheFullLinePosition) {
     // of the next row at once, and the line end after Enter leaves it empty.
     Editing e = Type("abc", {}, 5, 78);
     EXPECT_EQ(Cells(e.screen, 5, 78, 3), "abc");
-    EXPECT_EQ(e.screen.row, 6);
-    EXPECT_EQ(e.screen.column, 1);
+    EXPECT_EQ(CursorOf(e.screen).row, 6);
+    EXPECT_EQ(CursorOf(e.screen).column, 1);
     EXPECT_EQ(EditorStep(e.state, e.screen, Enter, false), EditorResult::Enter);
     NewLine(e.screen);
-    EXPECT_EQ(e.screen.row, 7);
+    EXPECT_EQ(CursorOf(e.screen).row, 7);
 
     // A prompt that fills its row: typing starts on the next row.
     TextScreen screen = MakeTextScreen(80, 25, 24, 1);
     WriteText(screen, std::string(80, 'P'));
     EditorState state;
     StartEditor(state, screen);
-    EXPECT_EQ(screen.row, 24);  // scrolled
-    EXPECT_EQ(screen.column, 1);
-    EXPECT_EQ(screen.pendingScrolls, 1);
+    EXPECT_EQ(CursorOf(screen).row, 24);  // scrolled
+    EXPECT_EQ(CursorOf(screen).column, 1);
+    EXPECT_EQ(PendingChanges(screen).scrolls, 1);
     EXPECT_EQ(RowText(screen, 23), std::string(80, 'P'));
 
     // Moving right onto column 80's neighbour shows the character there.
     e = Type("abcdefghij", {Home, Right, Right, Right}, 5, 78);
     EXPECT_EQ(e.state.cursor, 3);
-    EXPECT_EQ(e.screen.row, 6);
-    EXPECT_EQ(e.screen.column, 1);
+    EXPECT_EQ(CursorOf(e.screen).row, 6);
+    EXPECT_EQ(CursorOf(e.screen).column, 1);
     EXPECT_EQ(EditorStep(e.state, e.screen, Left, false), EditorResult::Continue);
-    EXPECT_EQ(e.screen.row, 5);
-    EXPECT_EQ(e.screen.column, 80);
+    EXPECT_EQ(CursorOf(e.screen).row, 5);
+    EXPECT_EQ(CursorOf(e.screen).column, 80);
 }
 
 TEST(LineEditorTest, LineAcrossRowsScrollsAndShrinks) {
     // From column 71 of row 24: the line wraps onto a scrolled-in row 24.
     Editing e = Type("abcdefghijklmnop", {}, 24, 71);
-    EXPECT_EQ(e.screen.pendingScrolls, 1);
+    EXPECT_EQ(PendingChanges(e.screen).scrolls, 1);
     EXPECT_EQ(Cells(e.screen, 23, 71, 10), "abcdefghij");
     EXPECT_EQ(Cells(e.screen, 24, 1, 7), "klmnop ");
     EditorStep(e.state, e.screen, Home, false);
-    EXPECT_EQ(e.screen.row, 23);
-    EXPECT_EQ(e.screen.column, 71);
+    EXPECT_EQ(CursorOf(e.screen).row, 23);
+    EXPECT_EQ(CursorOf(e.screen).column, 71);
     // Enter inside the line: the cursor stays on the first row of the answer.
     EXPECT_EQ(EditorStep(e.state, e.screen, Enter, false), EditorResult::Enter);
-    EXPECT_EQ(e.screen.row, 23);
+    EXPECT_EQ(CursorOf(e.screen).row, 23);
 
     e = Type("abcdefghijklmnop", {Home, Del, Del, Del, Del, Del, Del, Del}, 10, 71);
     EXPECT_EQ(Cells(e.screen, 10, 71, 10), "hijklmnop ");
@@ -341,16 +341,16 @@ TEST(LineEditorTest, LineAcrossRowsScrollsAndShrinks) {
     e = Type("abcdefghijklmnop", {Esc}, 10, 71);
     EXPECT_EQ(Cells(e.screen, 10, 71, 10), std::string(10, ' '));
     EXPECT_EQ(Cells(e.screen, 11, 1, 7), std::string(7, ' '));
-    EXPECT_EQ(e.screen.row, 10);
-    EXPECT_EQ(e.screen.column, 71);
+    EXPECT_EQ(CursorOf(e.screen).row, 10);
+    EXPECT_EQ(CursorOf(e.screen).column, 71);
 }
 
 TEST(LineEditorTest, CtrlTTogglesTheKeyLine) {
     Editing e = Type("ab", {20});
-    EXPECT_TRUE(e.screen.keyLineShown);
+    EXPECT_TRUE(KeyLineShown(e.screen));
     EXPECT_EQ(e.state.line, "ab");
     EditorStep(e.state, e.screen, 20, false);
-    EXPECT_FALSE(e.screen.keyLineShown);
+    EXPECT_FALSE(KeyLineShown(e.screen));
 }
 
 // Random key streams: the line never exceeds 255 characters, the cursor
@@ -366,9 +366,10 @@ TEST(LineEditorTest, RandomKeyStreamsKeepTheInvariants) {
         WriteText(screen, std::string(static_cast<std::size_t>(round * 2), 'P'));
         EditorState state;
         StartEditor(state, screen);
-        const int width = screen.width;
+        const int width = ScreenWidth(screen);
         auto linear = [&] {
-            return (screen.row - 1 + screen.pendingScrolls) * width + screen.column - 1;
+            return (CursorOf(screen).row - 1 + PendingChanges(screen).scrolls) * width +
+                   CursorOf(screen).column - 1;
         };
         const int start = linear();
         for (int step = 0; step < 3000; ++step) {
@@ -384,13 +385,14 @@ TEST(LineEditorTest, RandomKeyStreamsKeepTheInvariants) {
             ASSERT_GE(state.cursor, 0);
             ASSERT_LE(state.cursor, static_cast<int>(state.line.size()));
             if (!state.group.empty()) continue;  // echo is due once the group is entered
-            ASSERT_GE(screen.column, 1);
-            ASSERT_LE(screen.column, width);
+            ASSERT_GE(CursorOf(screen).column, 1);
+            ASSERT_LE(CursorOf(screen).column, width);
             ASSERT_EQ(linear(), start + state.cursor) << "step " << step;
         }
         EditorStep(state, screen, End, false);
-        const int top = screen.pendingScrolls * width;
-        for (int i = 0; start + i < (screen.height - 1 + screen.pendingScrolls) * width; ++i) {
+        const int top = PendingChanges(screen).scrolls * width;
+        for (int i = 0;
+             start + i < (ScreenHeight(screen) - 1 + PendingChanges(screen).scrolls) * width; ++i) {
             const int at = start + i - top;
             if (at < 0) continue;
             const char want = i < static_cast<int>(state.line.size()) ? state.line[i] : ' ';

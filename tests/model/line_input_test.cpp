@@ -58,8 +58,8 @@ TEST_F(LineInputFixture, AcceptedLineHandsOverValuesWithoutExtraRows) {
     EXPECT_EQ(typingColumns, (std::vector<int>{58}));
     EXPECT_EQ(Row(1), "What is the location to be used for these calculations ?   Pittsburgh");
     EXPECT_EQ(Row(2), "");
-    EXPECT_EQ(screen.row, 2);
-    EXPECT_EQ(screen.column, 1);
+    EXPECT_EQ(CursorOf(screen).row, 2);
+    EXPECT_EQ(CursorOf(screen).column, 1);
 }
 
 TEST_F(LineInputFixture, RejectedLineIsAskedAgainFromThePrompt) {
@@ -71,8 +71,8 @@ TEST_F(LineInputFixture, RejectedLineIsAskedAgainFromThePrompt) {
     EXPECT_EQ(Row(3), "Redo from start");
     EXPECT_EQ(Row(4), "(note that Pittsburgh is 40,30)     40,30");
     EXPECT_EQ(Row(5), "");
-    EXPECT_EQ(screen.row, 5);
-    EXPECT_EQ(screen.column, 1);
+    EXPECT_EQ(CursorOf(screen).row, 5);
+    EXPECT_EQ(CursorOf(screen).column, 1);
     EXPECT_EQ(CellAt(screen, 3, 1).attr, 0x1F);
 }
 
@@ -93,7 +93,7 @@ TEST_F(LineInputFixture, MessageStandsOnItsOwnRowBeforeRedo) {
         EXPECT_EQ(Row(3), c.message);
         EXPECT_EQ(Row(4), "Redo from start");
         EXPECT_EQ(Row(5), kVariation.prompt + "6.5");
-        EXPECT_EQ(screen.row, 6);
+        EXPECT_EQ(CursorOf(screen).row, 6);
     }
 }
 

@@ -25,7 +25,7 @@ TextScreen SetUpScreen() {
 bool RowIs(const TextScreen& s, int row, const std::string& text, unsigned char attr) {
     const std::string padded = text + std::string(80 - text.size(), ' ');
     if (RowText(s, row) != padded) return false;
-    for (int c = 1; c <= s.width; ++c) {
+    for (int c = 1; c <= ScreenWidth(s); ++c) {
         if (CellAt(s, row, c).attr != attr) return false;
     }
     return true;
@@ -40,7 +40,7 @@ TEST(TextScreenTest, AttributeFromColours) {
                           Case{31, 15, 0xFF}}) {
         TextScreen s = MakeTextScreen(80, 25);
         SetColours(s, k.fg, k.bg, 0);
-        EXPECT_EQ(s.colours.attribute, k.attr) << k.fg << " on " << k.bg;
+        EXPECT_EQ(ColoursOf(s).attribute, k.attr) << k.fg << " on " << k.bg;
     }
 }
 
@@ -56,7 +56,7 @@ TEST(TextScreenTest, ColoursOutOfRangeAreAnIllegalFunctionCall) {
         } catch (const RunEnding& e) {
             EXPECT_EQ(e.code, FailureCode::IllegalFunctionCall);
         }
-        EXPECT_EQ(s.colours.attribute, 0x07);
+        EXPECT_EQ(ColoursOf(s).attribute, 0x07);
     }
 }
 
@@ -68,8 +68,8 @@ TEST(TextScreenTest, ClearAfterRedOnBlueBlanksAllRowsBlue) {
     SetColours(s, 12, 1, 0);
     ClearScreen(s);
     for (int r = 1; r <= 25; ++r) EXPECT_TRUE(RowIs(s, r, "", kRedOnBlue)) << "row " << r;
-    EXPECT_EQ(s.row, 1);
-    EXPECT_EQ(s.column, 1);
+    EXPECT_EQ(CursorOf(s).row, 1);
+    EXPECT_EQ(CursorOf(s).column, 1);
 }
 
 TEST(TextScreenTest, TitleKeepsItsColourAfterTheSecondSetting) {
@@ -97,9 +97,9 @@ TEST(TextScreenTest, LineEndOnRow24ScrollsTheWindowOnly) {
     }
     EXPECT_TRUE(RowIs(s, 24, "", kWhiteOnBlue));
     EXPECT_TRUE(RowIs(s, 25, "", kRedOnBlue));
-    EXPECT_EQ(s.row, 24);
-    EXPECT_EQ(s.column, 1);
-    EXPECT_EQ(s.pendingScrolls, 1);
+    EXPECT_EQ(CursorOf(s).row, 24);
+    EXPECT_EQ(CursorOf(s).column, 1);
+    EXPECT_EQ(PendingChanges(s).scrolls, 1);
 }
 
 TEST(TextScreenTest, FullLineAndWrap) {
@@ -114,16 +114,16 @@ TEST(TextScreenTest, FullLineAndWrap) {
         TextScreen s = SetUpScreen();
         for (int r = 1; r < k.startRow; ++r) NewLine(s);
         WriteText(s, std::string(80, 'x'));
-        EXPECT_EQ(s.column, 81);
+        EXPECT_EQ(CursorOf(s).column, 81);
         EXPECT_EQ(CursorColumn(s), 81);
         if (k.eightyFirst) {
             WriteText(s, "y");
         } else {
             NewLine(s);
         }
-        EXPECT_EQ(s.row, k.row) << "from row " << k.startRow;
-        EXPECT_EQ(s.column, k.column);
-        EXPECT_EQ(s.pendingScrolls, k.scrolls);
+        EXPECT_EQ(CursorOf(s).row, k.row) << "from row " << k.startRow;
+        EXPECT_EQ(CursorOf(s).column, k.column);
+        EXPECT_EQ(PendingChanges(s).scrolls, k.scrolls);
         if (k.eightyFirst) {
             EXPECT_EQ(CellAt(s, k.row, 1).ch, 'y');
         }
@@ -144,7 +144,7 @@ TEST(TextScreenTest, KeyLineTwice) {
     EXPECT_EQ(CellAt(s, 25, 1).attr, kWhiteOnBlue);
     ToggleKeyLine(s);
     EXPECT_TRUE(RowIs(s, 25, "", kWhiteOnBlue));
-    EXPECT_EQ(s.row, 1);
+    EXPECT_EQ(CursorOf(s).row, 1);
 }
 
 // 44 lines, as a run in which every answer fits on its line writes them.
@@ -158,15 +158,17 @@ TEST(TextScreenTest, StandardRunLeavesTheLast23LinesAndChangesNothingAtTheEnd) {
     }
     const TextScreen before = s;
     HandBackScreen(s);
-    EXPECT_EQ(s.cells, before.cells);
+    for (int r = 1; r <= 25; ++r) {
+        EXPECT_TRUE(std::ranges::equal(RowCells(s, r), RowCells(before, r))) << "row " << r;
+    }
     for (int r = 1; r <= 23; ++r) {
         EXPECT_EQ(RowText(s, r).substr(0, 8), "line " + std::to_string(r + 21) + " ");
     }
     EXPECT_TRUE(RowIs(s, 25, "", kRedOnBlue));
-    EXPECT_EQ(s.row, 24);
-    EXPECT_EQ(s.column, 1);
-    EXPECT_TRUE(s.cursorVisible);
-    EXPECT_EQ(s.cursorShape, CursorShape::Normal);
+    EXPECT_EQ(CursorOf(s).row, 24);
+    EXPECT_EQ(CursorOf(s).column, 1);
+    EXPECT_TRUE(CursorOf(s).visible);
+    EXPECT_EQ(CursorOf(s).shape, CursorShape::Normal);
 }
 
 TEST(TextScreenTest, HandBackRemovesKeyLineInGreyOnBlack) {
@@ -176,7 +178,7 @@ TEST(TextScreenTest, HandBackRemovesKeyLineInGreyOnBlack) {
     HandBackScreen(s);
     EXPECT_TRUE(RowIs(s, 25, "", 0x07));
     EXPECT_TRUE(RowIs(s, 24, "", kRedOnBlue));
-    EXPECT_EQ(s.cursorShape, CursorShape::Normal);
+    EXPECT_EQ(CursorOf(s).shape, CursorShape::Normal);
 }
 
 TEST(TextScreenTest, SelectTextModeAndHandBackKeepWhatIsShown) {
@@ -196,32 +198,30 @@ TEST(TextScreenTest, SelectTextModeAndHandBackKeepWhatIsShown) {
 TEST(TextScreenTest, HandBackBeforeAnyScreenOperationDoesNothing) {
     TextScreen s = MakeTextScreen(80, 25);
     HandBackScreen(s);
-    EXPECT_FALSE(s.started);
-    EXPECT_FALSE(s.cursorVisible);
+    EXPECT_FALSE(Started(s));
+    EXPECT_FALSE(CursorOf(s).visible);
 }
 
 TEST(TextScreenTest, CursorBackStepsToTheRowAbove) {
     TextScreen s = SetUpScreen();
     NewLine(s);
     CursorBack(s);
-    EXPECT_EQ(s.row, 1);
-    EXPECT_EQ(s.column, 80);
-    s.row = 1;
-    s.column = 1;
-    CursorBack(s);
-    EXPECT_EQ(s.row, 1);
-    EXPECT_EQ(s.column, 1);
+    EXPECT_EQ(CursorOf(s).row, 1);
+    EXPECT_EQ(CursorOf(s).column, 80);
+    for (int i = 0; i < 80; ++i) CursorBack(s);  // the last one at row 1, column 1
+    EXPECT_EQ(CursorOf(s).row, 1);
+    EXPECT_EQ(CursorOf(s).column, 1);
 }
 
 TEST(TextScreenTest, RedirectedOutputTakesTextButNotEcho) {
     TextScreen s = SetUpScreen();
-    s.outputRedirected = true;
+    RedirectOutput(s);
     WriteText(s, "Would you like a printout ? ");
     EXPECT_EQ(CursorColumn(s), 29);
     EchoText(s, "y");
     NewLine(s);
     WriteText(s, "ab");
-    EXPECT_EQ(s.redirected, "Would you like a printout ? \r\nab");
+    EXPECT_EQ(TakeRedirected(s), "Would you like a printout ? \r\nab");
     EXPECT_EQ(CursorColumn(s), 3);
     EXPECT_EQ(RowText(s, 1).substr(0, 2), "y ");
     ClearScreen(s);  // still acts on the cells
@@ -239,38 +239,42 @@ TEST(TextScreenTest, PlainTextKeepsTheCellColours) {
 TEST(TextScreenTest, ScrolledRowsAreKeptOnlyWhenAsked) {
     for (bool keep : {false, true}) {
         TextScreen s = SetUpScreen();
-        s.keepScrolledRows = keep;
+        TakeChanges(s);
+        if (keep) KeepScrolledRows(s);
         for (int line = 1; line <= 26; ++line) {
             WriteText(s, std::string("L").append(std::to_string(line)));
             NewLine(s);
         }
-        ASSERT_EQ(s.scrolledRows.size(), keep ? 3u : 0u);
-        if (keep) {
-            EXPECT_EQ(s.scrolledRows[2].substr(0, 3), "L3 ");
-        }
-        const int clears = s.clears;
-        ClearScreen(s);
-        EXPECT_TRUE(s.scrolledRows.empty());
-        EXPECT_EQ(s.pendingScrolls, 0);
-        EXPECT_EQ(s.clears, clears + 1);
+        EXPECT_EQ(PendingChanges(s).scrolls, 3);
+        ASSERT_EQ(PendingChanges(s).scrolledCells.size(), keep ? 3u * 80 : 0u);
+        const ScreenChanges taken = TakeChanges(s);
+        EXPECT_EQ(taken.scrolls, 3);
+        EXPECT_FALSE(taken.cleared);
+        EXPECT_EQ(PendingChanges(s).scrolls, 0);
+        EXPECT_TRUE(PendingChanges(s).scrolledCells.empty());
+        NewLine(s);
+        ClearScreen(s);  // drops what was not yet taken
+        EXPECT_EQ(PendingChanges(s).scrolls, 0);
+        EXPECT_TRUE(PendingChanges(s).scrolledCells.empty());
+        EXPECT_TRUE(PendingChanges(s).cleared);
     }
 }
 
 TEST(TextScreenTest, ScrolledCellsKeepTheirColoursNewestLast) {
     TextScreen s = SetUpScreen();
-    EXPECT_TRUE(s.scrolledCells.empty());
-    s.keepScrolledCells = true;
+    KeepScrolledRows(s);
     for (int line = 1; line <= 26; ++line) {
         SetColours(s, line == 2 ? 15 : 12, 1, 0);
         WriteText(s, "L");
         WriteText(s, std::to_string(line));
         NewLine(s);
     }
-    ASSERT_EQ(s.scrolledCells.size(), 3u * 80);
-    EXPECT_EQ(s.scrolledCells[80], (Cell{'L', kWhiteOnBlue}));
-    EXPECT_EQ(s.scrolledCells[81], (Cell{'2', kWhiteOnBlue}));
-    EXPECT_EQ(s.scrolledCells[160 + 1], (Cell{'3', kRedOnBlue}));
-    EXPECT_EQ(s.scrolledCells[160 + 79].attr, kRedOnBlue);
+    const std::vector<Cell>& kept = PendingChanges(s).scrolledCells;
+    ASSERT_EQ(kept.size(), 3u * 80);
+    EXPECT_EQ(kept[80], (Cell{'L', kWhiteOnBlue}));
+    EXPECT_EQ(kept[81], (Cell{'2', kWhiteOnBlue}));
+    EXPECT_EQ(kept[160 + 1], (Cell{'3', kRedOnBlue}));
+    EXPECT_EQ(kept[160 + 79].attr, kRedOnBlue);
 
     // Only the newest few thousand rows are kept, the newest last.
     for (int line = 27; line <= 9000; ++line) {
@@ -278,12 +282,11 @@ TEST(TextScreenTest, ScrolledCellsKeepTheirColoursNewestLast) {
         WriteText(s, std::to_string(line));
         NewLine(s);
     }
-    const std::size_t rows = s.scrolledCells.size() / 80;
+    const std::size_t rows = kept.size() / 80;
     EXPECT_LE(rows, 4096u);
     EXPECT_GE(rows, 2048u);
-    EXPECT_EQ(s.scrolledCells[(rows - 1) * 80 + 4], (Cell{'7', kRedOnBlue}));  // "L8977"
-    ClearScreen(s);
-    EXPECT_TRUE(s.scrolledCells.empty());
+    EXPECT_EQ(kept[(rows - 1) * 80 + 4], (Cell{'7', kRedOnBlue}));  // "L8977"
+    EXPECT_EQ(PendingChanges(s).scrolls, 9000 - 23);
 }
 
 TEST(TextScreenTest, ScreenSinkIsTheCursorColumnAndTheWidth) {
@@ -296,7 +299,7 @@ TEST(TextScreenTest, ScreenSinkIsTheCursorColumnAndTheWidth) {
     EXPECT_EQ(CellAt(s, 1, 1).ch, 0xDB);
     sink.PutLineEnd();
     EXPECT_EQ(sink.Column(), 0);
-    EXPECT_EQ(s.row, 2);
+    EXPECT_EQ(CursorOf(s).row, 2);
 }
 
 }  // namespace

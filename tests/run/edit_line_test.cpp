@@ -23,7 +23,7 @@ TEST(EditLineTest, OverRedirectedInput) {
     Keyboard keyboard = RedirectedKeyboard(fds[0]);
     TextScreen screen = MakeTextScreen(80, 25);
     EXPECT_EQ(EditLine(screen, keyboard, {}), "def");
-    EXPECT_FALSE(screen.cursorVisible);
+    EXPECT_FALSE(CursorOf(screen).visible);
     EXPECT_EQ(RowText(screen, 1).substr(0, 4), "def ");
     try {
         EditLine(screen, keyboard, {});
@@ -45,7 +45,7 @@ TEST(EditLineTest, OverRedirectedInput) {
     } catch (const RunEnding& ending) {
         EXPECT_EQ(ending.kind, EndingKind::Break);
     }
-    EXPECT_EQ(screen.column, 5);
+    EXPECT_EQ(CursorOf(screen).column, 5);
     close(fds[0]);
 }
 

@@ -68,7 +68,9 @@ TEST(TerminalAdapterTest, OnlyChangesAreSent) {
     const std::size_t writes = run.adapter.writeCalls;
     run.Show();
     EXPECT_EQ(run.adapter.writeCalls, writes);  // nothing changed, nothing written
-    CellAt(run.screen, 1, 3).ch = 'R';
+    // from row 2, column 8 back to row 1, column 3
+    for (int i = 0; i < 8 + 77; ++i) CursorBack(run.screen);
+    WriteText(run.screen, "R");
     run.Show();
     const std::string bytes = run.pty.Take();
     EXPECT_EQ(run.adapter.writeCalls, writes + 1);
@@ -112,8 +114,8 @@ TEST(TerminalAdapterTest, ResizeKeepsTheModelAndStaysInside) {
     for (int i = 0; i < 30; ++i) run.Line(std::string(80, 'y'));
     run.Ask("again ");
     const std::string bytes = run.pty.Take();
-    EXPECT_EQ(run.screen.width, 80);
-    EXPECT_EQ(run.screen.height, 25);
+    EXPECT_EQ(ScreenWidth(run.screen), 80);
+    EXPECT_EQ(ScreenHeight(run.screen), 25);
     EXPECT_FALSE(Has(bytes, "\x1b[1;24r"));  // no region the terminal no longer has
     EXPECT_FALSE(Has(bytes, "\x1b[11;"));
     EXPECT_FALSE(Has(bytes, ";41H"));
@@ -192,12 +194,54 @@ TEST(TerminalAdapterTest, SmallerTerminalShowsThePartAroundTheCursor) {
     EXPECT_TRUE(Has(narrow, "calculations ? Pittsburgh")) << narrow;
     EXPECT_FALSE(Has(narrow, ";41H"));
 
-    // Larger than the screen: all of it again, and below it nothing left over.
+    // Larger than the screen: all of it again at the top left, and beside and
+    // below it the terminal's own blanks; no erase of a row reaches beside it.
     run.pty.Resize(40, 100);
     run.Show();
     const std::string large = run.pty.Take();
-    EXPECT_TRUE(Has(large, "\x1b[26;1H\x1b[J")) << large;
-    EXPECT_TRUE(Has(large, "row 2\x1b[K"));  // the top row, one scroll later
+    const std::size_t below = large.find("\x1b[26;1H\x1b[J");
+    ASSERT_NE(below, std::string::npos) << large;
+    EXPECT_TRUE(Has(large, "\x1b[m\x1b[1;81H\x1b[K\x1b[2;81H\x1b[K"));
+    EXPECT_TRUE(Has(large, "row 2" + std::string(75, ' ')));  // the top row, one scroll later
+    EXPECT_EQ(large.find("\x1b[K", below), std::string::npos);
+    EXPECT_FALSE(Has(large, "\x1b[2J"));
+
+    // A scroll there brings in rows blank in the terminal's own colours beside
+    // the screen; its own cells are painted blue.
+    HideCursor(run.screen);
+    NewLine(run.screen);
+    run.Ask("next ");
+    const std::string scrolled = run.pty.Take();
+    EXPECT_TRUE(Has(scrolled, "\x1b[m\x1b[1;24r\x1b[24;1H\n\x1b[1;40r")) << scrolled;
+    EXPECT_TRUE(Has(scrolled, "\x1b[44mnext" + std::string(76, ' ')));
+}
+
+// The screen is the console's 80 x 25 whatever the terminal's size at the
+// start, so a run that started small shows, once grown, the whole of it.
+TEST(TerminalAdapterTest, TheScreenIsTheConsolesWhateverTheSizeAtTheStart) {
+    struct Size {
+        int rows, cols;
+    };
+    for (const Size start : {Size{1, 1}, Size{12, 40}, Size{20, 60}, Size{43, 132}}) {
+        SCOPED_TRACE(std::to_string(start.cols) + "x" + std::to_string(start.rows));
+        TermRun run("xterm-256color", true, false, start.rows, start.cols);
+        EXPECT_EQ(ScreenWidth(run.screen), 80);
+        EXPECT_EQ(ScreenHeight(run.screen), 25);
+        run.SetUp();
+        run.Line(std::string(70, 'a') + "bcdefghij");
+        run.Ask("prompt ");
+        run.pty.Take();
+        run.pty.Resize(25, 80);
+        run.Show();
+        const std::string grown = run.pty.Take();
+        EXPECT_TRUE(Has(grown, std::string(70, 'a') + "bcdefghij")) << grown;  // one row
+        EXPECT_TRUE(Has(grown, "\r\nprompt")) << grown;                        // on the row below
+    }
+    // Plain lines are never drawn again: the terminal's width, at which it
+    // wraps them itself.
+    TermRun plain("dumb", true, false, 12, 40);
+    EXPECT_EQ(ScreenWidth(plain.screen), 40);
+    EXPECT_EQ(ScreenHeight(plain.screen), 12);
 }
 
 TEST(TerminalAdapterTest, StandardRunByteFigures) {
@@ -264,7 +308,8 @@ TEST(TerminalAdapterTest, StandardRunByteFigures) {
 
 // A terminal with automatic margins that wraps at once (am without xenl)
 // scrolls when its bottom-right cell is written: that cell is never sent.
-// One that defers the wrap gets it like any other.
+// One that defers the wrap gets it like any other. The terminal has 24 rows,
+// so its bottom row shows the screen's 24th, where text can be written.
 TEST(TerminalAdapterTest, BottomRightCornerOnlyWhereTheWrapWaits) {
     const struct {
         const char* term;
@@ -273,14 +318,14 @@ TEST(TerminalAdapterTest, BottomRightCornerOnlyWhereTheWrapWaits) {
                  {"pcansi", false}, {"linux", true},   {"xterm-256color", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
-        TermRun run(c.term, false);
+        TermRun run(c.term, false, false, 24, 80);
         ASSERT_TRUE(run.adapter.caps.cup.has_value()) << "no terminfo entry";
         ASSERT_EQ(run.adapter.caps.am && !run.adapter.caps.xenl, !c.cornerSent);
         run.SetUp();
+        for (int row = 1; row < 24; ++row) NewLine(run.screen);
         run.Show();
         run.pty.Take();
-        for (int column = 1; column < 80; ++column) CellAt(run.screen, 25, column).ch = 'a';
-        CellAt(run.screen, 25, 80).ch = 'Q';
+        WriteText(run.screen, std::string(79, 'a') + "Q");
         run.Show();
         const std::string bytes = run.pty.Take();
         EXPECT_TRUE(Has(bytes, std::string(79, 'a'))) << "the bottom row not painted";

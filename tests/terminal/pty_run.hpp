@@ -23,18 +23,18 @@ namespace vorn::test {
 
 inline constexpr std::string_view kSentinel = "\x02<end of frame>\x03";
 
-// A pseudo-terminal of 80 x 25 in raw mode; the adapter writes to the slave
-// side and the test reads what arrives on the master side.
+// A pseudo-terminal, 80 x 25 unless given, in raw mode; the adapter writes to
+// the slave side and the test reads what arrives on the master side.
 struct Pty {
     int master = -1;
     int slave = -1;
 
-    Pty() {
+    explicit Pty(int rows = 25, int cols = 80) {
         termios raw{};
         cfmakeraw(&raw);
         winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
         if (openpty(&master, &slave, nullptr, &raw, &ws) != 0) ADD_FAILURE() << "openpty failed";
     }
     ~Pty() {
@@ -93,15 +93,17 @@ struct TermRun {
     std::size_t placed = 0;   // characters put into cells
     std::size_t blanked = 0;  // cells blanked by clearing and scrolling
 
-    explicit TermRun(const char* term, bool utf8 = true, bool noColour = false)
-        : adapter(OpenTerminalAdapter(pty.slave, term, utf8, noColour)),
+    explicit TermRun(const char* term, bool utf8 = true, bool noColour = false, int rows = 25,
+                     int cols = 80)
+        : pty(rows, cols),
+          adapter(OpenTerminalAdapter(pty.slave, term, utf8, noColour)),
           screen(MakeScreenFor(adapter)) {}
 
     void SetUp() {
         SelectTextMode(screen);
         SetColours(screen, 12, 1, 0);
         ClearScreen(screen);
-        blanked += screen.cells.size();
+        blanked += static_cast<std::size_t>(ScreenWidth(screen) * ScreenHeight(screen));
     }
     void Line(std::string_view text) {
         WriteText(screen, text);
@@ -109,7 +111,7 @@ struct TermRun {
         NewLine(screen);
     }
     void Show() {
-        blanked += static_cast<std::size_t>(screen.pendingScrolls * screen.width);
+        blanked += static_cast<std::size_t>(PendingChanges(screen).scrolls * ScreenWidth(screen));
         ShowFrame(adapter, screen);
     }
     void Ask(std::string_view prompt) {
@@ -131,7 +133,7 @@ struct TermRun {
         NewLine(screen);
     }
     void End() {
-        blanked += static_cast<std::size_t>(screen.pendingScrolls * screen.width);
+        blanked += static_cast<std::size_t>(PendingChanges(screen).scrolls * ScreenWidth(screen));
         HandBackScreen(screen);
         HandBackTerminal(adapter, screen);
     }

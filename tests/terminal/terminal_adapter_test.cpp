@@ -145,7 +145,7 @@ TEST(TerminalAdapterTest, TheHandBackLeavesAFreshLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TermRun run(c.term);
-        run.screen.outputRedirected = c.echoOnly;
+        if (c.echoOnly) RedirectOutput(run.screen);
         run.SetUp();
         for (int i = 0; i < (c.echoOnly ? 0 : 20); ++i) run.Line("row");
         for (const char* answer : {"Pittsburgh", "40,30"}) {
@@ -169,15 +169,15 @@ TEST(TerminalAdapterTest, TheHandBackLeavesAFreshLine) {
 TEST(TerminalAdapterTest, NoTerminalActsOnTheModelAlone) {
     TerminalAdapter adapter = OpenTerminalAdapter(-1, "xterm-256color", true, false);
     TextScreen screen = MakeScreenFor(adapter);
-    EXPECT_EQ(screen.width, 80);
-    EXPECT_EQ(screen.height, 25);
+    EXPECT_EQ(ScreenWidth(screen), 80);
+    EXPECT_EQ(ScreenHeight(screen), 25);
     SetColours(screen, 12, 1, 0);
     ClearScreen(screen);
     for (int i = 0; i < 30; ++i) NewLine(screen);
     Beep(screen);
     ShowFrame(adapter, screen);
-    EXPECT_EQ(screen.pendingScrolls, 0);
-    EXPECT_EQ(screen.pendingBells, 0);
+    EXPECT_EQ(PendingChanges(screen).scrolls, 0);
+    EXPECT_EQ(PendingChanges(screen).bells, 0);
     HandBackTerminal(adapter, screen);
     EXPECT_EQ(adapter.writeCalls, 0u);
     EXPECT_FALSE(adapter.lost);
@@ -213,11 +213,11 @@ TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     TextScreen screen = MakeTextScreen(80, 25);
-    screen.outputRedirected = true;
+    RedirectOutput(screen);
     WriteText(screen, "City\x1b\xff");
     NewLine(screen);
     EXPECT_TRUE(WriteRedirected(screen, fds[1]));
-    EXPECT_TRUE(screen.redirected.empty());
+    EXPECT_TRUE(TakeRedirected(screen).empty());
     close(fds[1]);
     char buf[64];
     const ssize_t n = read(fds[0], buf, sizeof buf);
