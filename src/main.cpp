@@ -1,12 +1,10 @@
 // The program's entry: the environment, the command line, then the dialogue
 // or the table.
-#include <optional>
 
 #include "flow/run_program.hpp"
 #include "flow/table_run.hpp"
 #include "process/settings.hpp"
 #include "process/standard_streams.hpp"
-#include "report/printer_charset.hpp"
 #include "run/command_line.hpp"
 
 int main(int argc, char** argv) {
@@ -23,13 +21,6 @@ int main(int argc, char** argv) {
         case CommandLineAction::Table: break;
     }
 
-    // Refused before anything touches the terminal or the printer.
-    const char* charsetName = settings.printerCharset ? settings.printerCharset->c_str() : nullptr;
-    const std::optional<PrinterCharset> charset = ParsePrinterCharset(charsetName);
-    if (!charset) {
-        WriteMessage(PrinterCharsetRefusal(charsetName));
-        return 2;
-    }
-    if (line.action == CommandLineAction::Table) return RunTable(line.table, settings, *charset);
-    return RunDialogue(settings, *charset);
+    if (line.action == CommandLineAction::Table) return RunTable(line.table, settings);
+    return RunDialogue(settings);
 }

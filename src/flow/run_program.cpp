@@ -42,9 +42,8 @@ void RunProgram(Session& session) {
     }
 }
 
-int RunDialogue(const Settings& settings, PrinterCharset charset) {
+int RunDialogue(const Settings& settings) {
     Session session;
-    session.printer.UseCharset(charset);
     try {
         StartRun(session, settings);
         RunProgram(session);

@@ -1,8 +1,7 @@
 #pragma once
 #include "engine/site.hpp"
 #include "process/settings.hpp"
-#include "report/printer_channel.hpp"
-#include "report/printer_charset.hpp"
+#include "printer/printer_channel.hpp"
 #include "run/session.hpp"
 
 namespace vorn {
@@ -14,7 +13,8 @@ void RunProgram(Session& session);
 
 // The dialogue from start to end on this process's terminal and standard
 // streams, the terminal and the printer as the settings name them; gives the
-// exit status.
-int RunDialogue(const Settings& settings, PrinterCharset charset);
+// exit status. VORN_PRINTER_CHARSET is looked at only when the report is
+// printed.
+int RunDialogue(const Settings& settings);
 
 }  // namespace vorn

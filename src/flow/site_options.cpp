@@ -22,9 +22,7 @@ std::optional<SiteOptionError> NameFault(std::string_view name, bool utf8) {
     for (std::size_t at = 0; at < name.size(); ++characters) {
         char32_t code = static_cast<unsigned char>(name[at]);
         const std::size_t length = utf8 ? Utf8CharacterAt(name.substr(at), code) : 1;
-        if (length == 0) {
-            return SiteOptionError{InvalidArgument("--site", name, "not UTF-8 text")};
-        }
+        if (length == 0) return SiteOptionError{InvalidArgument("--site", name, "not UTF-8 text")};
         if (utf8 ? IsControl(code) : code < 0x20 || code == 0x7F) {
             return SiteOptionError{InvalidArgument("--site", name, "a control character")};
         }
@@ -68,10 +66,9 @@ std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options,
     return site;
 }
 
-Site SiteInConsoleCharacters(const Site& site, bool utf8) {
-    InputDecoder decoder;
-    decoder.utf8 = utf8;
-    if (!decoder.utf8) return site;
+Site SiteInConsoleCharacters(const Site& site, const TextCharset& locale) {
+    if (locale.bytesAsCodes) return site;
+    InputDecoder decoder = InputDecoderFor(locale);
     std::vector<Key> keys;
     DecodeInput(decoder, site.city, keys);
     EndInput(decoder, keys);

@@ -8,6 +8,7 @@
 
 #include "engine/site.hpp"
 #include "flow/option_angle.hpp"
+#include "report/text_charset.hpp"
 #include "run/command_line.hpp"
 
 namespace vorn {
@@ -33,10 +34,9 @@ std::variant<float, SiteOptionError> ReadAngleOption(std::string_view option,
 std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options, bool utf8);
 
 // The site as the printed report takes it, whose name is in code page 437
-// like a typed answer: in a UTF-8 locale (`utf8`) the name is read as UTF-8,
-// as typed or redirected answers are (a character the code page lacks is
-// dropped, as a refused key is); in any other locale each byte is its code
-// already.
-Site SiteInConsoleCharacters(const Site& site, bool utf8);
+// like a typed answer: the name is read in the locale's set, as typed or
+// redirected answers are (a character the code page lacks is dropped, as a
+// refused key is); in the C locale each byte is its code already.
+Site SiteInConsoleCharacters(const Site& site, const TextCharset& locale);
 
 }  // namespace vorn

@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "flow/run_program.hpp"
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
 #include "process/standard_streams.hpp"
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
 #include "run/failure_report.hpp"
 #include "terminal/signals.hpp"
@@ -31,14 +32,16 @@ std::string Formatted(TableFormat format, const Site& site, const std::vector<Ta
 }
 
 // The printed report, then the close, which reports a command that failed or
-// hung when the printing itself went well.
-int Print(const Site& site, const Settings& settings, PrinterCharset charset) {
+// hung when the printing itself went well. A print command writes its own
+// words on standard error as it comes; the printer's other words come first.
+int Print(const Site& site, const Settings& settings) {
     PrinterChannel printer(settings.printer);
-    PreparePrinter(printer, charset);
+    PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
     try {
         PrintReport(printer, site);
     } catch (const RunEnding& ending) {
         ClosePrinter(printer);
+        if (const std::string said = printer.TakeMessages(); !said.empty()) WriteMessage(said);
         return ReportFailure(ending);
     }
     const FailureCode closed = ClosePrinter(printer);
@@ -51,13 +54,13 @@ int Print(const Site& site, const Settings& settings, PrinterCharset charset) {
 
 void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
 
-void PreparePrinter(PrinterChannel& printer, PrinterCharset charset) {
-    printer.UseCharset(charset);
+void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
+    printer.UseCharset(std::move(charset));
     InstallSignalHandlers(RunKind::Table);
     printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
 }
 
-int RunTable(const TableOptions& options, const Settings& settings, PrinterCharset charset) {
+int RunTable(const TableOptions& options, const Settings& settings) {
     IgnoreWriteSignals();
     std::string table;
     Site site;
@@ -78,7 +81,7 @@ int RunTable(const TableOptions& options, const Settings& settings, PrinterChars
         return 1;
     }
     if (!options.print) return 0;
-    return Print(SiteInConsoleCharacters(site, settings.utf8), settings, charset);
+    return Print(SiteInConsoleCharacters(site, LocaleTextCharset(settings.codeset)), settings);
 }
 
 }  // namespace vorn

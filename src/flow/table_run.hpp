@@ -4,8 +4,8 @@
 // no terminal mode is touched.
 
 #include "process/settings.hpp"
-#include "report/printer_channel.hpp"
-#include "report/printer_charset.hpp"
+#include "printer/printer_channel.hpp"
+#include "printer/printer_charset.hpp"
 #include "run/command_line.hpp"
 
 namespace vorn {
@@ -14,8 +14,8 @@ namespace vorn {
 // standard error); the failure code of an arithmetic or printer failure,
 // whose one-line report goes to standard error; 1 when standard output
 // cannot be written, closed included ("vorn: write error: ..." on standard
-// error). The printer and the locale are the settings'.
-int RunTable(const TableOptions& options, const Settings& settings, PrinterCharset charset);
+// error). The printer, its character set and the locale are the settings'.
+int RunTable(const TableOptions& options, const Settings& settings);
 
 // What the dialogue's signal table does for writes, for a run without it: a
 // write to a reader that has gone (SIGPIPE) or past the file size limit
@@ -23,11 +23,11 @@ int RunTable(const TableOptions& options, const Settings& settings, PrinterChars
 // command still gets both at their defaults.
 void IgnoreWriteSignals();
 
-// The printer of --print in the given character set, under the dialogue's
+// The printer of --print, choosing its character set so, under the dialogue's
 // signal table: an ending by a signal ends the print command and puts a tty
 // printer's modes back first. SIGINT (Ctrl-C on a terminal in its ordinary
 // modes) ends the run in the same way, as no question is there to take a
 // break.
-void PreparePrinter(PrinterChannel& printer, PrinterCharset charset);
+void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset);
 
 }  // namespace vorn

@@ -136,6 +136,7 @@ void ProcessAfterEsc(KeyDecoder& d, unsigned char byte) {
     }
     if (byte >= 0x80) {
         d.pending.clear();
+        if (d.singleBytes) return Emit(d, keys::OtherSpecial);  // Alt with a character beyond ASCII
         StartUtf8(d, byte, true);
         return;
     }
@@ -193,6 +194,8 @@ void ProcessByte(KeyDecoder& d, unsigned char byte) {
         Emit(d, keys::Ctrl2);
     } else if (byte < 0x80) {
         Emit(d, byte);
+    } else if (d.singleBytes) {
+        Emit(d, (*d.singleBytes)[byte - 0x80u]);
     } else {
         StartUtf8(d, byte, false);
     }

@@ -43,6 +43,9 @@ struct KeyDecoder {
     std::int64_t lastByteMs = 0;
     Utf8Reader utf8;  // a UTF-8 character read so far
     bool utf8AfterEsc = false;
+    // A terminal in a single-byte locale (Latin-1, say): the key of each byte
+    // 128 to 255. Unset: those bytes are read as UTF-8.
+    std::optional<ByteKeys> singleBytes;
     std::deque<Key> keys;  // decoded, not yet taken
 };
 

@@ -76,9 +76,27 @@ Key Utf8CharacterKey(const Utf8Reader& r) {
     return code >= 0 ? code : keys::RefusedChar;
 }
 
+ByteKeys ByteKeysOf(const TextCharset& charset) {
+    ByteKeys keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = charset.read[i] >= 0 ? charset.read[i] : keys::RefusedChar;
+    }
+    return keys;
+}
+
+InputDecoder InputDecoderFor(const TextCharset& charset) {
+    InputDecoder decoder;
+    decoder.utf8 = charset.utf8;
+    decoder.bytes = ByteKeysOf(charset);
+    return decoder;
+}
+
 void DecodeInput(InputDecoder& d, std::string_view bytes, std::vector<Key>& keys) {
     if (!d.utf8) {
-        for (char c : bytes) keys.push_back(static_cast<unsigned char>(c));
+        for (char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            keys.push_back(byte < 0x80 ? Key{byte} : d.bytes[byte - 0x80u]);
+        }
         return;
     }
     keys.reserve(keys.size() + bytes.size());

@@ -7,10 +7,12 @@
 // surrogate, a code above U+10FFFF). A cut-short character is one refused key
 // and the byte that cut it is read afresh.
 
+#include <array>
 #include <string_view>
 #include <vector>
 
 #include "model/keys.hpp"
+#include "report/text_charset.hpp"
 
 namespace vorn {
 
@@ -37,12 +39,25 @@ Key Utf8CharacterKey(const Utf8Reader& reader);
 // starts with anything else.
 std::size_t Utf8CharacterAt(std::string_view text, char32_t& code);
 
-// Redirected standard input as typed keys: in the C locale every byte is the
-// code typed; in a UTF-8 locale the bytes are read as UTF-8, ASCII unchanged.
+// How the bytes 128 to 255 of a stream read when it is not UTF-8: one byte a
+// character, byte 128 + i the key [i] (its code, or keys::RefusedChar).
+using ByteKeys = std::array<Key, 128>;
+
+// The keys of a character set's single bytes; in code page 437 itself (the C
+// locale's way) every byte is the code typed.
+ByteKeys ByteKeysOf(const TextCharset& charset);
+
+// Redirected standard input as typed keys: in a UTF-8 locale the bytes are
+// read as UTF-8, in any other one byte by byte in the locale's set; ASCII is
+// unchanged in all.
 struct InputDecoder {
     bool utf8 = false;
+    ByteKeys bytes = ByteKeysOf(Cp437Charset());
     Utf8Reader reader;
 };
+
+// A decoder for a stream in `charset`.
+InputDecoder InputDecoderFor(const TextCharset& charset);
 
 // Appends the keys of `bytes`; a character cut off by the end of the bytes
 // waits for the next ones.

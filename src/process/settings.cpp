@@ -4,7 +4,6 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
 
 namespace vorn {
 namespace {
@@ -26,7 +25,8 @@ Settings ReadSettings() {
     settings.noColour = noColour && !noColour->empty();
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
-    settings.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    settings.codeset = codeset != nullptr ? codeset : "";
+    settings.utf8 = settings.codeset == "UTF-8";
     return settings;
 }
 

@@ -18,7 +18,10 @@ struct Settings {
     std::optional<std::string> term;
     // NO_COLOR set and not empty: the screen without colours.
     bool noColour = false;
-    // The locale's character set (LC_ALL, LC_CTYPE or LANG) is UTF-8.
+    // The locale's character set (LC_ALL, LC_CTYPE or LANG), as
+    // nl_langinfo(CODESET) names it: "UTF-8", "ISO-8859-1", "ANSI_X3.4-1968".
+    std::string codeset;
+    // That set is UTF-8.
     bool utf8 = false;
 };
 

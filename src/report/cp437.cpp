@@ -89,18 +89,6 @@ std::string_view Cp437Glyph(unsigned char code) {
 
 std::string_view Cp437Byte(unsigned char code) { return {&kBytes[code], 1}; }
 
-std::string_view Cp437StreamUtf8(unsigned char code) {
-    if (code < 128) return Cp437Byte(code);
-    return Cp437Glyph(code);
-}
-
-std::string Cp437TextToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) out += Cp437StreamUtf8(static_cast<unsigned char>(c));
-    return out;
-}
-
 int Cp437FromUnicode(char32_t code) {
     for (std::size_t i = 1; i < kHigh.size(); ++i) {
         if (kHigh[i] == code) return static_cast<int>(127 + i);

@@ -306,7 +306,9 @@ std::string_view UsageText() {
            "  VORN_PRINTER  where the report is printed: unset or empty for /dev/lp0,\n"
            "                a character device, a file (appended to), or |command\n"
            "  VORN_PRINTER_CHARSET\n"
-           "                UTF-8 to print in UTF-8; unset or empty for code page 437\n"
+           "                the printed report's character set (UTF-8, ISO-8859-1, CP437,\n"
+           "                ...); unset or empty: the locale's for |command, code page 437\n"
+           "                for a device or a file\n"
            "  NO_COLOR      when set and not empty, the screen is used without colours\n"
            "\n"
            "See vorn(1) for the dialogue, the editing keys and the exit statuses.\n";

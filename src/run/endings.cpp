@@ -17,6 +17,9 @@ namespace {
 // run was fine.
 RunEnding ClosePrinterFor(PrinterChannel& printer, const RunEnding& ending) {
     const FailureCode closed = ClosePrinter(printer);
+    // What the printing had to say (a spooler's request id, or why it
+    // refused the job) is held with the other messages until the hand-back.
+    if (const std::string said = printer.TakeMessages(); !said.empty()) WriteMessage(said);
     if (closed != FailureCode::Normal && ending.kind == EndingKind::Normal) {
         return RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)};
     }

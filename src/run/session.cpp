@@ -37,6 +37,7 @@ void StartRun(Session& session, const Settings& settings) {
     session.outputIsConsole = IsRunTerminal(STDOUT_FILENO, tty);
 
     const char* term = settings.term ? settings.term->c_str() : nullptr;
+    session.locale = LocaleTextCharset(settings.codeset);
     session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
     if (!session.outputIsConsole) RedirectOutput(session.screen);
@@ -45,15 +46,19 @@ void StartRun(Session& session, const Settings& settings) {
     // signal can undo it.
     session.printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
     session.printer.UseDestination(settings.printer);
+    session.printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
+    // Standard error shares the screen: what a print command says is kept
+    // for after the terminal has been handed back.
+    session.printer.CollectMessages();
 
     if (session.inputIsConsole) {
-        session.keyboard = TerminalKeyboard(tty, term);
+        session.keyboard = TerminalKeyboard(tty, term, session.locale);
         if (!EnterRawMode()) {
             session.terminal.lost = true;  // nothing is shown on a terminal that cannot be used
             TerminalGone();
         }
     } else {
-        session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.terminal.utf8);
+        session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.locale);
     }
     SetHandBackBytes(SignalHandBackBytes(session.terminal));
 }
@@ -63,7 +68,7 @@ void ShowScreen(Session& session) {
     ShowFrame(session.terminal, session.screen);
     SetHandBackBytes(SignalHandBackBytes(session.terminal));
     if (session.terminal.lost) TerminalGone();
-    if (!WriteRedirected(session.screen, STDOUT_FILENO, session.terminal.utf8)) {
+    if (!WriteRedirected(session.screen, STDOUT_FILENO, session.locale)) {
         session.outputErrno = errno;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
     }

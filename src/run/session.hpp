@@ -10,7 +10,8 @@
 #include "terminal/keyboard.hpp"
 #include "terminal/terminal_adapter.hpp"
 #include "model/text_screen.hpp"
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
+#include "report/text_charset.hpp"
 
 namespace vorn {
 
@@ -18,6 +19,7 @@ struct Session {
     bool inputIsConsole = false;   // standard input is the run's terminal (see IsRunTerminal)
     bool outputIsConsole = false;  // standard output is the run's terminal
     int outputErrno = 0;           // why standard output could not be written
+    TextCharset locale;            // the character set of the streams
     TerminalAdapter terminal;
     TextScreen screen;
     Keyboard keyboard;

@@ -99,12 +99,15 @@ int WaitLimit(const Keyboard& k) {
 
 }  // namespace
 
-Keyboard TerminalKeyboard(int fd, const char* termName) {
+Keyboard TerminalKeyboard(int fd, const char* termName, const TextCharset& locale) {
     KeyWaitWakeFd();
     Keyboard k;
     k.fd = fd;
     k.terminal = true;
     k.decoder = MakeKeyDecoder();
+    // A terminal is taken to send UTF-8 unless the locale names a set of
+    // single bytes; the C locale says nothing about the terminal.
+    if (!locale.utf8 && !locale.bytesAsCodes) k.decoder.singleBytes = ByteKeysOf(locale);
     // Without a terminfo entry the built-in forms (those of xterm, tmux and
     // the Linux console) are all the keys there are to know: nothing to do.
     if (termName != nullptr && *termName != '\0') {
@@ -113,11 +116,11 @@ Keyboard TerminalKeyboard(int fd, const char* termName) {
     return k;
 }
 
-Keyboard RedirectedKeyboard(int fd, bool utf8) {
+Keyboard RedirectedKeyboard(int fd, const TextCharset& charset) {
     KeyWaitWakeFd();
     Keyboard k;
     k.fd = fd;
-    k.input.utf8 = utf8;
+    k.input = InputDecoderFor(charset);
     return k;
 }
 

@@ -37,12 +37,13 @@ struct Keyboard {
 inline constexpr std::size_t kKeysBetweenShowings = 4096;
 
 // Keys from a terminal on fd, with the key strings terminfo gives for
-// termName (null or unknown: the built-in forms only). Does not change the
-// terminal's modes: see EnterRawMode.
-Keyboard TerminalKeyboard(int fd, const char* termName);
+// termName (null or unknown: the built-in forms only). Characters beyond
+// ASCII are read as UTF-8, or one byte each in a single-byte locale's set.
+// Does not change the terminal's modes: see EnterRawMode.
+Keyboard TerminalKeyboard(int fd, const char* termName, const TextCharset& locale = Cp437Charset());
 // Keys from redirected standard input (or any other byte stream) on fd, its
-// bytes read as UTF-8 when `utf8` (the locale's character set) is set.
-Keyboard RedirectedKeyboard(int fd, bool utf8 = false);
+// bytes read in `charset`, the locale's (code page 437: every byte its code).
+Keyboard RedirectedKeyboard(int fd, const TextCharset& charset = Cp437Charset());
 
 // Waits for the next key. `show`, when set, shows the screen: it runs each
 // time before the wait actually blocks, and before the next key after

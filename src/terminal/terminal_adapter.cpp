@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "process/standard_streams.hpp"
-#include "report/cp437.hpp"
 #include "terminal/cell_painter.hpp"
 #include "terminal/screen_painter.hpp"
 #include "terminal/hand_back.hpp"
@@ -92,9 +91,9 @@ void ShowFrame(TerminalAdapter& a, TextScreen& s) {
     Send(a, out);
 }
 
-bool WriteRedirected(TextScreen& s, int fd, bool utf8) {
+bool WriteRedirected(TextScreen& s, int fd, const TextCharset& charset) {
     const std::string text = TakeRedirected(s);
-    return WriteAll(fd, utf8 ? Cp437TextToUtf8(text) : text);
+    return WriteAll(fd, charset.bytesAsCodes ? text : CharsetText(charset, text));
 }
 
 void HandBackTerminal(TerminalAdapter& a, TextScreen& s) {

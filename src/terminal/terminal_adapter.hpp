@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "model/text_screen.hpp"
+#include "report/text_charset.hpp"
 #include "terminal/terminal_caps.hpp"
 
 namespace vorn {
@@ -87,9 +88,9 @@ TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 void ShowFrame(TerminalAdapter& adapter, TextScreen& screen);
 
 // Sends the screen's redirected text to `fd` (standard output, redirected)
-// and takes it: unchanged, or with codes 128 to 255 as UTF-8 when `utf8` (the
-// locale's character set) is set. False on a write error, with errno kept.
-bool WriteRedirected(TextScreen& screen, int fd, bool utf8 = false);
+// and takes it, in the locale's character set (in code page 437, the C
+// locale's way, unchanged). False on a write error, with errno kept.
+bool WriteRedirected(TextScreen& screen, int fd, const TextCharset& charset = Cp437Charset());
 
 // The hand-back at the end of a run, after HandBackScreen: a final frame, the
 // scroll region reset, attributes reset for what follows, the cursor in its

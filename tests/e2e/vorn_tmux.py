@@ -1455,6 +1455,30 @@ class PrintCommandSignalTest(Bounded):
                 os.kill(pid, signal.SIGKILL)
 
 
+@needs_tmux
+class PrintCommandWordsTest(Bounded):
+    """What a print command writes (a spooler's request id, its complaint) reaches standard error
+    only after the terminal has been handed back: below the screen, never over it."""
+
+    def test_the_spoolers_words_come_below_the_screen(self):
+        printer = "|echo request id is q-1 '(0 file(s))'; cat >/dev/null; echo 'lp: done' >&2"
+        command = f"env VORN_PRINTER={shlex.quote(printer)} {shlex.quote(os.path.abspath(VORN))}"
+        with TmuxRun(command=command) as run:
+            run.dialogue(PITTSBURGH[:4] + ["y"])
+            self.assertEnded(run, 0)
+            screen = run.view()
+            # the run's last lines stay as they were drawn, the printout question with its
+            # answer; the command's two lines follow it, each from the start of its row
+            lines = [text for text, _ in transcript()]
+            lines[-1] = PRINTOUT + "y"
+            rows = screen.texts()
+            last = screen.find(PRINTOUT + "y")
+            self.assertGreater(last, 0, screen.dump())
+            self.assertEqual(rows[:last], [t.rstrip() for t in lines[-last:]], screen.dump())
+            self.assertEqual(rows[last:last + 2], ["request id is q-1 (0 file(s))", "lp: done"],
+                             screen.dump())
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
         sys.exit(__doc__)

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <unistd.h>
@@ -194,20 +196,132 @@ TEST(RunTest, CharacterSetsOfTheStreams) {
     }
 }
 
-TEST(RunTest, UnknownPrinterCharsetIsRefusedBeforeTheRun) {
-    for (const char* charset : {"utf-8", "UTF8", "latin1", "CP437", " UTF-8"}) {
-        const std::string printer = TempPath("refused.prn");
+// VORN_PRINTER_CHARSET takes the usual names in any case, and is looked at
+// only when the report is printed: a name that is refused there leaves the
+// printer unavailable, and says why on standard error.
+TEST(RunTest, PrinterCharsetIsLookedAtWhenPrinting) {
+    const std::string typed =
+        "Montr\xC3\xA9"
+        "al\n40,30\n79,55\n6.5\n";
+    const struct {
+        const char* charset;
+        const char* answer;
+        int status;
+        const char* eAcute;  // in the printed name; null: nothing printed
+    } cases[] = {
+        {"utf8", "y", 0, "\xC3\xA9"},    {"Utf-8", "y", 0, "\xC3\xA9"},
+        {"cp437", "y", 0, "\x82"},       {"IBM437", "y", 0, "\x82"},
+        {"latin1", "y", 0, "\xE9"},      {"latin-one", "n", 0, nullptr},
+        {"latin-one", "y", 68, nullptr}, {" UTF-8", "y", 68, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string("'") + c.charset + "' " + c.answer;
+        const std::string printer = TempPath("charset.prn");
         unlink(printer.c_str());
-        const auto run = RunVorn("Pittsburgh\r40,30\r79,55\r6.5\ry\r",
-                                 {{"VORN_PRINTER", printer}, {"VORN_PRINTER_CHARSET", charset}});
-        EXPECT_EQ(run.exitStatus, 2) << charset;
-        EXPECT_EQ(run.out, "") << charset;
-        EXPECT_THAT(run.err, testing::StartsWith(std::string("vorn: VORN_PRINTER_CHARSET='") +
-                                                 charset + "'"))
-            << charset;
-        EXPECT_THAT(run.err, testing::HasSubstr("UTF-8")) << charset;
-        EXPECT_EQ(access(printer.c_str(), F_OK), -1) << charset;
+        const auto run = RunVorn(typed + c.answer + "\n", {{"LC_ALL", "C.UTF-8"},
+                                                           {"VORN_PRINTER", printer},
+                                                           {"VORN_PRINTER_CHARSET", c.charset}});
+        EXPECT_EQ(run.exitStatus, c.status) << what;
+        if (c.eAcute != nullptr) {
+            EXPECT_THAT(
+                ReadFile(printer),
+                testing::HasSubstr(std::string("for the city of   Montr") + c.eAcute + "al\r\n"))
+                << what;
+        } else {
+            EXPECT_EQ(access(printer.c_str(), F_OK), -1) << what;
+        }
+        const bool refused = c.status != 0;
+        EXPECT_EQ(run.err, refused ? std::string("vorn: VORN_PRINTER_CHARSET='") + c.charset +
+                                         "' is not a character set vorn can print in; name one "
+                                         "that keeps ASCII as it is (UTF-8, ISO-8859-1, CP437, "
+                                         "...), or leave it unset\n"
+                                   : "")
+            << what;
+        EXPECT_EQ(run.out.find("Device unavailable") != std::string::npos, refused) << what;
+        unlink(printer.c_str());
     }
+}
+
+// What a print command writes on its standard output and error (a
+// spooler's request id, or why it refused the job) reaches standard error
+// unchanged once the run is over, never the screen; a spooler gets the
+// report in the locale's set with nothing after its last form feed.
+TEST(RunTest, APrintCommandSpeaksOnStandardErrorAfterTheRun) {
+    const std::string captured = TempPath("spooled.prn");
+    const struct {
+        std::string command;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"echo request id is q-7; cat > '" + captured + "'", 0, "request id is q-7\n"},
+        {"cat > /dev/null; echo 'lp: The printer or class does not exist.' >&2; exit 1", 57,
+         "lp: The printer or class does not exist.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunVorn(
+            "Montr\xC3\xA9"
+            "al\n40,30\n79,55\n6.5\ny\n",
+            {{"LC_ALL", "C.UTF-8"}, {"VORN_PRINTER", "|" + c.command}});
+        EXPECT_EQ(run.exitStatus, c.status) << c.command;
+        EXPECT_EQ(run.err, c.err) << c.command;
+        EXPECT_EQ(run.out.find(c.err.substr(0, 10)), std::string::npos) << c.command;
+        EXPECT_EQ(run.out.find("Device I/O error") != std::string::npos, c.status != 0);
+    }
+    const std::string printed = ReadFile(captured);
+    EXPECT_THAT(printed, testing::HasSubstr("for the city of   Montr\u00e9al\r\n"));
+    EXPECT_THAT(printed, testing::EndsWith("(Vert Xmit)\r\n\f"));
+    unlink(captured.c_str());
+}
+
+// A locale of single bytes (here Latin-1, made for the test): typed text is
+// read in it, a spooler gets it, and a printer port code page 437 as ever.
+TEST(RunTest, ASingleByteLocaleReadsAndPrintsItsOwnCharacters) {
+    const std::string locales = TempPath("locales");
+    const std::string make = "rm -rf '" + locales + "' && mkdir -p '" + locales +
+                             "' && localedef -i fr_FR -f ISO-8859-1 '" + locales +
+                             "/fr_FR.ISO-8859-1' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make a Latin-1 locale";
+    const std::string file = TempPath("latin1.prn");
+    const std::string spooled = TempPath("latin1-spooled.prn");
+    const std::string typed =
+        "Montr\xE9"
+        "al\n40,30\n79,55\n6.5\ny\n";
+    const struct {
+        std::string printer;
+        std::string path;
+        std::string city;
+    } cases[] = {
+        {file, file,
+         "Montr\x82"
+         "al"},
+        {"|cat > '" + spooled + "'", spooled,
+         "Montr\xE9"
+         "al"},
+    };
+    for (const auto& c : cases) {
+        unlink(c.path.c_str());
+        const auto run = RunVorn(
+            typed,
+            {{"LOCPATH", locales}, {"LC_ALL", "fr_FR.ISO-8859-1"}, {"VORN_PRINTER", c.printer}});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_THAT(run.out, testing::HasSubstr("for the city of   Montr\xE9"
+                                                "al\r\n"));
+        const std::string printed = ReadFile(c.path);
+        EXPECT_THAT(printed, testing::HasSubstr("for the city of   " + c.city + "\r\n"))
+            << c.printer;
+        // The name given as an option is read the same way.
+        unlink(c.path.c_str());
+        const auto table = RunVorn(
+            "", {{"LOCPATH", locales}, {"LC_ALL", "fr_FR.ISO-8859-1"}, {"VORN_PRINTER", c.printer}},
+            {"--site",
+             "Montr\xE9"
+             "al",
+             "--latitude", "40,30", "--longitude", "79,55", "--variation", "6.5", "--print"});
+        EXPECT_EQ(table.exitStatus, 0) << table.err;
+        EXPECT_EQ(ReadFile(c.path), printed) << c.printer;
+        unlink(c.path.c_str());
+    }
+    std::filesystem::remove_all(locales);
 }
 
 }  // namespace

@@ -266,6 +266,41 @@ TEST(TableRunTest, FailuresReportOnStandardErrorWithTheirCode) {
     }
 }
 
+// With the site as options there is no screen to keep clear: a print
+// command's own words come on standard error as it writes them, before the
+// failure report that follows from them. A printer character set is looked
+// at only with --print.
+TEST(TableRunTest, ThePrintersOwnWordsComeFirstOnStandardError) {
+    const std::string report = " in module VORN     at address [0-9A-F]{4}:[0-9A-F]{4}\n";
+    const struct {
+        std::string printer;
+        std::string charset;
+        bool print;
+        int status;
+        std::string err;  // a pattern
+    } cases[] = {
+        {"|echo request id is q-1; cat > /dev/null", "", true, 0, "request id is q-1\n"},
+        {"|echo 'lp: The printer or class does not exist.' >&2; exit 1", "", true, 57,
+         "lp: The printer or class does not exist\\.\nDevice I/O error" + report},
+        {"/dev/null", "latin-one", true, 68,
+         "vorn: VORN_PRINTER_CHARSET='latin-one' is not a character set vorn can print in;.*\n"
+         "Device unavailable" +
+             report},
+        {"/dev/null", "latin-one", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer + " " + c.charset);
+        auto arguments = SiteArguments("X", "40,30", "79,55", "6.5");
+        if (c.print) arguments.push_back("--print");
+        const auto run = RunVorn(
+            "", {{"VORN_PRINTER", c.printer}, {"VORN_PRINTER_CHARSET", c.charset}}, arguments);
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_THAT(run.err, testing::MatchesRegex(c.err));
+        EXPECT_THAT(run.out, testing::HasSubstr("ASC 1"));
+        EXPECT_EQ(run.out.find("request id"), std::string::npos);
+    }
+}
+
 TEST(TableRunTest, AMissingOrMalformedValueIsNamedWithStatus2) {
     const struct {
         std::vector<std::string> arguments;

@@ -233,6 +233,30 @@ TEST(KeyDecoderTest, Utf8BecomesCodePage437OrIsRefused) {
     }
 }
 
+// A terminal in a Latin-1 locale sends one byte a character; escape
+// sequences are read as ever.
+TEST(KeyDecoderTest, SingleByteLocaleReadsOneByteACharacter) {
+    const std::optional<TextCharset> latin1 = FindTextCharset("ISO-8859-1");
+    ASSERT_TRUE(latin1);
+    const std::vector<Case> cases = {
+        {"Montr\xe9"
+         "al",
+         {'M', 'o', 'n', 't', 'r', 0x82, 'a', 'l'}},
+        {"\xc3\xa9", {keys::RefusedChar, keys::RefusedChar}},  // UTF-8's é is Ã ©, both lacking
+        {"\xc4\xd6", {0x8E, 0x99}},                            // Ä Ö
+        {"\xa4\xe9", {keys::RefusedChar, 0x82}},               // ¤ is not in the code page
+        {"\xe9\x1b[A\xfc", {0x82, keys::Up, 0x81}},
+        {"\x1b\xe9", {keys::OtherSpecial}},  // Alt with a non-ASCII character
+    };
+    for (const Case& c : cases) {
+        KeyDecoder d = MakeKeyDecoder();
+        d.singleBytes = ByteKeysOf(*latin1);
+        for (char byte : c.bytes) DecoderFeed(d, static_cast<unsigned char>(byte), 0);
+        DecoderTick(d, 1000);
+        EXPECT_EQ(TakeAll(d), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
+    }
+}
+
 TEST(KeyDecoderTest, ExtraSequencesTakePrecedence) {
     KeyDecoder d = MakeKeyDecoder();
     DecoderAddSequence(d, "\x1b\t", keys::ShiftTab);  // the Linux console's back tab

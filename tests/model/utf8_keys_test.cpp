@@ -64,6 +64,23 @@ TEST(Utf8KeysTest, CLocaleKeepsEveryByte) {
     EXPECT_EQ(DecodeAll(all, false), codes);
 }
 
+// In a single-byte locale each byte is a character of the locale's set.
+TEST(Utf8KeysTest, SingleByteLocaleReadsItsOwnSet) {
+    const auto latin1 = FindTextCharset("latin1");
+    ASSERT_TRUE(latin1);
+    InputDecoder decoder = InputDecoderFor(*latin1);
+    std::vector<Key> keys;
+    DecodeInput(decoder,
+                "Montr\xe9"
+                "al \xc7\xa4\xb0\x1b\r\n",
+                keys);
+    EndInput(decoder, keys);
+    const std::vector<Key> expected = {'M', 'o',  'n',         't',  'r',  0x82, 'a', 'l',
+                                       ' ', 0x80, RefusedChar, 0xF8, 0x1B, '\r', '\n'};
+    EXPECT_EQ(keys, expected);
+    EXPECT_TRUE(InputDecoderFor(*FindTextCharset("UTF-8")).utf8);
+}
+
 TEST(Utf8KeysTest, CharacterSplitAcrossReadsWaitsForItsRest) {
     const std::string bytes =
         "a\xe2\x96\x88"

@@ -39,17 +39,5 @@ TEST(Cp437Test, ControlCodesAndAscii) {
     }
 }
 
-// A text stream in UTF-8: the upper half as glyphs, the rest as it is.
-TEST(Cp437Test, TextToUtf8KeepsAsciiAndControlCodes) {
-    EXPECT_EQ(Cp437TextToUtf8(""), "");
-    EXPECT_EQ(Cp437TextToUtf8(std::string("Montr\x82"
-                                          "al\r\n\f\x1b\0\x7f",
-                                          14)),
-              std::string("Montr\u00E9"
-                          "al\r\n\f\x1b\0\x7f",
-                          15));
-    EXPECT_EQ(Cp437TextToUtf8("\x80\xff\xfd"), "\u00C7\u00A0\u00B2");
-}
-
 }  // namespace
 }  // namespace vorn

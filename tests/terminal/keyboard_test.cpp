@@ -69,7 +69,7 @@ TEST(KeyboardTest, RedirectedBytesInAUtf8LocaleAreCharacters) {
     std::vector<Key> expected(4095, 'a');
     expected.insert(expected.end(), {0x82, keys::Enter, keys::RefusedChar, keys::RefusedChar,
                                      keys::Enter, keys::RefusedChar});
-    Keyboard keyboard = RedirectedKeyboard(PipeWith(bytes), true);
+    Keyboard keyboard = RedirectedKeyboard(PipeWith(bytes), *FindTextCharset("UTF-8"));
     EXPECT_EQ(KeysUntilEnd(keyboard), expected);
     close(keyboard.fd);
 }
@@ -144,6 +144,33 @@ TEST(KeyboardTest, RawModeIsSetAndHandedBack) {
     EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0);
     TakeTerminal(-1);
     EXPECT_FALSE(EnterRawMode());
+}
+
+// The terminal sends in the locale's set: UTF-8 in a UTF-8 locale and in the
+// C locale, which says nothing of the terminal; one byte a character in a
+// locale of single bytes.
+TEST(KeyboardTest, TerminalCharactersInTheLocalesSet) {
+    const struct {
+        TextCharset locale;
+        const char* typed;
+        std::vector<Key> keys;
+    } cases[] = {
+        {*FindTextCharset("UTF-8"), "\xc3\xa9\r", {0x82, keys::Enter}},
+        {Cp437Charset(), "\xc3\xa9\r", {0x82, keys::Enter}},
+        {*FindTextCharset("ISO-8859-1"), "\xe9\xfc\r", {0x82, 0x81, keys::Enter}},
+    };
+    for (const auto& c : cases) {
+        Pty pty;
+        TakeTerminal(pty.slave);
+        ASSERT_TRUE(EnterRawMode());
+        Keyboard keyboard = TerminalKeyboard(pty.slave, nullptr, c.locale);
+        pty.Type(c.typed);
+        std::vector<Key> got;
+        for (std::size_t i = 0; i < c.keys.size(); ++i) got.push_back(WaitKey(keyboard, {}));
+        EXPECT_EQ(got, c.keys) << testing::PrintToString(std::string(c.typed));
+        HandBackModes();
+        TakeTerminal(-1);
+    }
 }
 
 TEST(KeyboardTest, TerminalKeysAreDecodedAndTypedAheadKeysStay) {

@@ -49,6 +49,14 @@ public:
 int WriteWithPatience(int fd, unsigned char byte, std::chrono::milliseconds patience,
                       unsigned long queued = 0);
 
+// After the last byte, waits until the reader of the pipe or FIFO `fd` has
+// taken every byte it holds (FIONREAD falls to 0). A pipe tells no one when it
+// is read, so the amount is looked at after a millisecond, then at doubling
+// pauses up to LookInterval, and at once when the reader goes; each byte
+// taken starts the patience again. Returns 0 when all was taken, EPIPE when
+// the reader went away with bytes unread, ETIMEDOUT when the patience ran out.
+int AwaitTaken(int fd, std::chrono::milliseconds patience);
+
 // How often a waiting printer's progress is looked at: a tenth of the
 // patience, at most a second.
 std::chrono::milliseconds LookInterval(std::chrono::milliseconds patience);

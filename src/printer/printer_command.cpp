@@ -1,9 +1,10 @@
-#include "report/printer_command.hpp"
+#include "printer/printer_command.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace vorn {
@@ -26,9 +28,25 @@ constexpr milliseconds kStopGrace{1000};
 
 enum class CommandState { Running, Ended, Lost };
 
+// The bytes a pipe holds unread; -1 for no descriptor.
+int Unread(int fd) {
+    int count = 0;
+    return fd >= 0 && ::ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+}
+
+// A read end of our own on the pipe whose write end is `fd`, opened through
+// /proc: it lets the write end be closed at once, so that the command sees
+// the end of its input as soon as it has read it, while what it leaves
+// unread can still be counted. -1 where /proc cannot give one.
+int ReopenForReading(int fd) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
 class CommandPrinter final : public PrinterDestination {
 public:
-    CommandPrinter(int pipe, pid_t pid, milliseconds patience, const PrinterWatch& watch);
+    CommandPrinter(int pipe, pid_t pid, milliseconds patience, const PrinterWatch& watch,
+                   int output, std::string* collected);
     ~CommandPrinter() override { Close(); }
     CommandPrinter(const CommandPrinter&) = delete;
     CommandPrinter& operator=(const CommandPrinter&) = delete;
@@ -40,17 +58,19 @@ private:
     CommandState Look();
     bool HasExited() const;
     void Sleep(Clock::time_point until) const;
-    CommandState WaitForEnd(Clock::time_point deadline);
-    FailureCode AwaitReader();
+    CommandState WaitForEnd(Clock::time_point deadline, int input = -1);
     void Stop();
     void Forget();
+    void CollectOutput();
 
     int pipe_;
     pid_t pid_;
     int pidfd_;  // readable once the command has ended; -1 on a kernel without pidfds
     milliseconds patience_;
-    milliseconds look_;  // how often a reader's progress is looked at
+    milliseconds look_;  // how often progress, or without a pidfd the end, is looked at
     const PrinterWatch& watch_;
+    int output_;              // what the command wrote, when kept; -1 otherwise
+    std::string* collected_;  // where it goes at the close
     bool writeFailed_ = false;
     bool gaveUp_ = false;
     bool gone_ = false;          // reaped, or reaped by someone else
@@ -58,13 +78,15 @@ private:
 };
 
 CommandPrinter::CommandPrinter(int pipe, pid_t pid, milliseconds patience,
-                               const PrinterWatch& watch)
+                               const PrinterWatch& watch, int output, std::string* collected)
     : pipe_(pipe),
       pid_(pid),
       pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))),
       patience_(patience),
       look_(LookInterval(patience)),
-      watch_(watch) {
+      watch_(watch),
+      output_(output),
+      collected_(collected) {
     if (watch_.commandGroup) watch_.commandGroup(pid_);
 }
 
@@ -111,31 +133,18 @@ void CommandPrinter::Sleep(Clock::time_point until) const {
     ::poll(&ended, pidfd_ >= 0 ? 1 : 0, MillisecondsUntil(until));
 }
 
-CommandState CommandPrinter::WaitForEnd(Clock::time_point deadline) {
+// With `input`, a read end of the command's input: while what is left there
+// falls, the command is taking the report, which starts the patience again.
+CommandState CommandPrinter::WaitForEnd(Clock::time_point deadline, int input) {
+    int before = Unread(input);
     for (;;) {
         const CommandState state = Look();
-        if (state != CommandState::Running || Clock::now() >= deadline) return state;
-        Sleep(deadline);
-    }
-}
-
-// Waits until the command has taken every byte left in the pipe. Taking a
-// byte is progress; a pipe tells no one when it is read, so the amount
-// unread is looked at every look_. A command that ends with bytes unread
-// did not get the report.
-FailureCode CommandPrinter::AwaitReader() {
-    Clock::time_point deadline = Clock::now() + patience_;
-    int before = -1;
-    for (;;) {
-        const CommandState state = Look();  // first, so that an end comes with its last read
-        int unread = 0;
-        if (::ioctl(pipe_, FIONREAD, &unread) != 0 || unread == 0) return FailureCode::Normal;
-        if (state != CommandState::Running) return FailureCode::DeviceIoError;
         const Clock::time_point now = Clock::now();
-        if (before >= 0 && unread < before) deadline = now + patience_;
+        const int unread = Unread(input);
+        if (unread < before) deadline = now + patience_;
         before = unread;
-        if (now >= deadline) return FailureCode::DeviceTimeout;
-        Sleep(std::min(deadline, now + look_));
+        if (state != CommandState::Running || now >= deadline) return state;
+        Sleep(input >= 0 ? std::min(deadline, now + look_) : deadline);
     }
 }
 
@@ -159,20 +168,48 @@ void CommandPrinter::Forget() {
 
 FailureCode CommandPrinter::Close() {
     if (pipe_ < 0) return FailureCode::Normal;
-    FailureCode result = writeFailed_ ? FailureCode::Normal : AwaitReader();
+    FailureCode result = FailureCode::Normal;
+    const int input = writeFailed_ ? -1 : ReopenForReading(pipe_);
+    if (!writeFailed_ && input < 0) {
+        // Without a read end of our own the command must have read all
+        // before its input may end.
+        const int taken = AwaitTaken(pipe_, patience_);
+        if (taken == ETIMEDOUT) {
+            result = FailureCode::DeviceTimeout;
+        } else if (taken != 0) {
+            result = FailureCode::DeviceIoError;  // it ended, or closed its input, unread
+        }
+    }
     ::close(std::exchange(pipe_, -1));  // end of file for the command
     if (result != FailureCode::DeviceTimeout && !gaveUp_) {
-        const CommandState state = WaitForEnd(Clock::now() + patience_);
+        const CommandState state = WaitForEnd(Clock::now() + patience_, input);
         if (state == CommandState::Running) {
             result = FailureCode::DeviceTimeout;
         } else if (state == CommandState::Lost || !WIFEXITED(*status_) ||
-                   WEXITSTATUS(*status_) != 0) {
-            result = FailureCode::DeviceIoError;
+                   WEXITSTATUS(*status_) != 0 || Unread(input) > 0) {
+            result = FailureCode::DeviceIoError;  // failed, or ended with the report unread
         }
     }
+    if (input >= 0) ::close(input);
     if (result == FailureCode::DeviceTimeout || gaveUp_) Stop();
     Forget();  // not reaped even after SIGKILL: nothing more can be done
+    CollectOutput();
     return result;
+}
+
+// Everything the command wrote, from the start, for the user to read.
+void CommandPrinter::CollectOutput() {
+    if (output_ < 0) return;
+    char buffer[4096];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(output_, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        collected_->append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+    ::close(std::exchange(output_, -1));
 }
 
 // The command gets the ordinary signal dispositions, not this program's, and
@@ -197,7 +234,8 @@ void PrepareSpawn(posix_spawnattr_t& attributes) {
 
 std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& command,
                                                         milliseconds patience,
-                                                        const PrinterWatch& watch) {
+                                                        const PrinterWatch& watch,
+                                                        std::string* collected) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) FailRun(FailureCode::DeviceUnavailable);
     // Non-blocking on this side only, so a command that stops reading cannot
@@ -211,8 +249,18 @@ std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& comma
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Its output and its messages, in the order written: kept in memory to be
+    // shown later, or on this program's standard error as they come.
+    const int output = collected ? ::memfd_create("vorn-printer-output", MFD_CLOEXEC) : -1;
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+    } else if (collected) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    }
     posix_spawnattr_t attributes;
     PrepareSpawn(attributes);
 
@@ -227,9 +275,10 @@ std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& comma
     ::close(ends[0]);
     if (failed != 0) {
         ::close(ends[1]);
+        if (output >= 0) ::close(output);
         FailRun(FailureCode::DeviceUnavailable);
     }
-    return std::make_unique<CommandPrinter>(ends[1], child, patience, watch);
+    return std::make_unique<CommandPrinter>(ends[1], child, patience, watch, output, collected);
 }
 
 }  // namespace vorn

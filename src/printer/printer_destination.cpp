@@ -1,4 +1,4 @@
-#include "report/printer_destination.hpp"
+#include "printer/printer_destination.hpp"
 
 #include <linux/lp.h>
 #include <poll.h>
@@ -68,6 +68,29 @@ int WriteWithPatience(int fd, unsigned char byte, std::chrono::milliseconds pati
         const int ready =
             cannotTell ? ::poll(nullptr, 0, std::min(wait, kRetryPauseMs)) : ::poll(&room, 1, wait);
         saidReady = ready > 0;  // writable, or broken: the next write tells which
+    }
+}
+
+int AwaitTaken(int fd, std::chrono::milliseconds patience) {
+    Clock::time_point deadline = Clock::now() + patience;
+    const int longest = static_cast<int>(LookInterval(patience).count());
+    int before = -1;
+    int pause = 1;
+    for (;;) {
+        // Whether the reader has gone, then what it left: read in that
+        // order, a reader that took the last byte and went is no failure.
+        pollfd reader{fd, 0, 0};  // a pipe without readers reports POLLERR
+        const bool gone = ::poll(&reader, 1, 0) > 0 && (reader.revents & POLLERR);
+        int unread = 0;
+        if (::ioctl(fd, FIONREAD, &unread) != 0 || unread == 0) return 0;
+        if (gone) return EPIPE;
+        const Clock::time_point now = Clock::now();
+        if (before >= 0 && unread < before) deadline = now + patience;
+        before = unread;
+        const int wait = MillisecondsUntil(deadline);
+        if (wait == 0) return ETIMEDOUT;
+        ::poll(&reader, 1, std::min(wait, pause));
+        pause = std::min(pause * 2, longest);
     }
 }
 

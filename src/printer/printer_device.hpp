@@ -8,14 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "report/printer_destination.hpp"
+#include "printer/printer_destination.hpp"
 
 namespace vorn {
 
 // Opens path, which must be of the file type `kind` (S_IFCHR or S_IFIFO),
 // without waiting for a line or a reader; ends the run with DeviceUnavailable
 // when it cannot. A tty is switched to passing bytes unchanged until the
-// close, and the watch is told so.
+// close, and the watch is told so. At the close a FIFO's reader must take
+// what the pipe still holds, within the patience (DeviceTimeout); a reader
+// that goes away with bytes unread gives DeviceIoError.
 std::unique_ptr<PrinterDestination> OpenPrinterDevice(const std::string& path, mode_t kind,
                                                       std::chrono::milliseconds patience,
                                                       const PrinterWatch& watch);

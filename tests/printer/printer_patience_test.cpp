@@ -25,7 +25,7 @@
 
 #include "printer_test_support.hpp"
 #include "report/fields.hpp"
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
 
 namespace vorn {
 namespace {
@@ -248,6 +248,49 @@ TEST_F(PrinterPatienceTest, ProgressKeepsThePrinterWaitedFor) {
         EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
     }
     ::close(reader);
+}
+
+// The report in a FIFO's pipe is not yet with its reader: the close waits
+// until the reader has read it, with the printer's patience, and a reader
+// that goes away leaving it unread did not get it.
+TEST_F(PrinterPatienceTest, AFifoHasTheReportOnlyOnceItIsRead) {
+    const milliseconds patience(400);
+    const milliseconds late(150);
+    const fs::path fifo = folder_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        bool reads;   // reads what is there after `late`
+        bool closes;  // closes its end after `late`
+        FailureCode code;
+    } cases[] = {
+        {"reads late", true, false, FailureCode::Normal},
+        {"goes unread", false, true, FailureCode::DeviceIoError},
+        {"never reads", false, false, FailureCode::DeviceTimeout},
+    };
+    for (const auto& c : cases) {
+        int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        std::string received;
+        std::thread other([&] {
+            std::this_thread::sleep_for(late);
+            char buffer[256];
+            for (ssize_t n; c.reads && (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+                received.append(buffer, static_cast<std::size_t>(n));
+            }
+            if (c.closes) ::close(std::exchange(reader, -1));
+        });
+        PrinterChannel printer(fifo.string(), patience);
+        EXPECT_EQ(PrintBytes(printer, 100), FailureCode::Normal) << c.name;
+        const auto start = Clock::now();
+        EXPECT_EQ(ClosePrinter(printer), c.code) << c.name;
+        const milliseconds took = Since(start);
+        other.join();
+        if (reader >= 0) ::close(reader);
+        EXPECT_GE(took, c.code == FailureCode::DeviceTimeout ? patience : late) << c.name;
+        EXPECT_LT(took, (c.code == FailureCode::DeviceTimeout ? patience : late) * 2) << c.name;
+        EXPECT_EQ(received, c.reads ? Printed(100) : "") << c.name;
+    }
 }
 
 // A command the run gives up on is ended with its whole process group, a

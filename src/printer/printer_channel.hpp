@@ -1,17 +1,22 @@
 #pragma once
 // The printer as an OutputSink: every character is handed to the destination
-// at once (one byte, or its UTF-8 bytes when that set is asked for), lines end
-// with CR LF, and the 81st character of a line begins a new line. The
-// destination is opened by the first character.
+// at once (its bytes in the printer's character set), lines end with CR LF,
+// and the 81st character of a line begins a new line. The destination, and
+// the character set, are chosen when the first character is printed.
 //
 // Destinations, in the notation of the VORN_PRINTER environment variable:
 //   unset or empty   /dev/lp0, which must be a character device;
 //   a device path    any character device (an lp port, a USB printer, a tty),
-//                    or a FIFO that has a reader;
-//   a file path      appended to, created when missing, never truncated; held
-//                    from the open to the close, so runs print one by one;
-//   "|command"       run by /bin/sh with the bytes on its standard input; its
-//                    own output and messages are discarded.
+//                    or a FIFO that has a reader; a missing path under /dev
+//                    is a missing device;
+//   a file path      appended to, created when missing (outside /dev), never
+//                    truncated; held from the open to the close, so runs
+//                    print one by one;
+//   "|command"       run by /bin/sh with the bytes on its standard input, as a
+//                    spooler wants text: in the locale's character set, and
+//                    with nothing after the report's last form feed (a line
+//                    end there would start a blank page). Its own output and
+//                    messages reach the user on standard error.
 // A printer that takes no byte for its patience is a printer that is not
 // ready. A failure ends the run through FailRun with the printer's code.
 
@@ -19,11 +24,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "failure/failure.hpp"
 #include "report/output_sink.hpp"
-#include "report/printer_charset.hpp"
-#include "report/printer_destination.hpp"
+#include "printer/printer_charset.hpp"
+#include "printer/printer_destination.hpp"
 
 namespace vorn {
 
@@ -50,8 +56,16 @@ public:
     void SetWatch(PrinterWatch watch);
     // The destination in the same notation, before the first character.
     void UseDestination(std::string destination);
-    // The character set the bytes are sent in; code page 437 unless set.
-    void UseCharset(PrinterCharset charset) { charset_ = charset; }
+    // What the character set is chosen from; with nothing named, code page
+    // 437 for a device or a file, and the locale's set for a command.
+    void UseCharset(PrinterCharsetChoice choice) { choice_ = std::move(choice); }
+    // Keeps a command's output and messages for TakeMessages, for a run whose
+    // standard error shares the screen; otherwise the command writes them on
+    // standard error as they come.
+    void CollectMessages() { collect_ = true; }
+    // What the user is to read on standard error about the printing: a
+    // command's output when collected, and why the printer could not be used.
+    std::string TakeMessages() { return std::exchange(messages_, {}); }
 
 private:
     friend FailureCode ClosePrinter(PrinterChannel& channel);
@@ -59,11 +73,18 @@ private:
     void Open();
     void OpenPath(const std::string& path, bool mustBeDevice);
     void Send(unsigned char byte) { destination_->Send(byte); }
+    void SendLineEnd();
 
     std::string named_;  // empty: the first parallel port
     std::chrono::milliseconds patience_ = kPrinterPatience;
     int column_ = 0;
-    PrinterCharset charset_ = PrinterCharset::Cp437;
+    PrinterCharsetChoice choice_;
+    TextCharset charset_;
+    bool command_ = false;        // the destination is a print command
+    bool afterFormFeed_ = false;  // the last character was a form feed
+    bool lineEndHeld_ = false;    // a command's line end after a form feed, not sent yet
+    bool collect_ = false;
+    std::string messages_;
     PrinterWatch watch_;
     std::unique_ptr<PrinterDestination> destination_;
 };

@@ -1,4 +1,4 @@
-#include "report/printer_file.hpp"
+#include "printer/printer_file.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

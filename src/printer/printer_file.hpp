@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "report/printer_destination.hpp"
+#include "printer/printer_destination.hpp"
 
 namespace vorn {
 

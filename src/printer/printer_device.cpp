@@ -1,4 +1,4 @@
-#include "report/printer_device.hpp"
+#include "printer/printer_device.hpp"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -21,6 +21,7 @@ public:
         : fd_(fd), patience_(patience), watch_(watch) {
         if (kind == S_IFIFO) {
             queued_ = FIONREAD;
+            fifo_ = true;
         } else {
             Prepare();
         }
@@ -40,6 +41,8 @@ private:
     std::chrono::milliseconds patience_;
     const PrinterWatch& watch_;
     unsigned long queued_ = 0;  // how to ask what the printer has not taken yet
+    bool fifo_ = false;
+    bool failed_ = false;  // a write failed: nothing more is waited for
     bool lpPort_ = false;
     bool ttyModesChanged_ = false;
     bool timedOut_ = false;
@@ -79,6 +82,7 @@ std::optional<int> DevicePrinter::LineStatus() const {
 void DevicePrinter::Send(unsigned char byte) {
     const int error = WriteWithPatience(fd_, byte, patience_, queued_);
     if (error == 0) return;
+    failed_ = true;
     if (error < 0) FailRun(FailureCode::DeviceUnavailable);
     timedOut_ = error == ETIMEDOUT;
     FailRun(PrinterWriteFailure(error, LineStatus()));
@@ -86,6 +90,15 @@ void DevicePrinter::Send(unsigned char byte) {
 
 FailureCode DevicePrinter::Close() {
     if (fd_ < 0) return FailureCode::Normal;
+    // A FIFO's reader has the report only once it has read it: bytes left
+    // in the pipe are lost with the last reader.
+    FailureCode result = FailureCode::Normal;
+    if (fifo_ && !failed_) {
+        const int taken = AwaitTaken(fd_, patience_);
+        if (taken != 0) {
+            result = taken == ETIMEDOUT ? FailureCode::DeviceTimeout : FailureCode::DeviceIoError;
+        }
+    }
     if (ttyModesChanged_) {
         // What a stopped line still holds would keep the close waiting for it.
         if (timedOut_) ::tcflush(fd_, TCOFLUSH);
@@ -96,7 +109,7 @@ FailureCode DevicePrinter::Close() {
     if (lpPort_) ::ioctl(fd_, LPABORT, 0);  // the port's setting outlives the close
     // A driver may report a failed write only here.
     if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) return FailureCode::DeviceIoError;
-    return FailureCode::Normal;
+    return result;
 }
 
 }  // namespace

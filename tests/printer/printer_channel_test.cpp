@@ -1,4 +1,4 @@
-#include "report/printer_channel.hpp"
+#include "printer/printer_channel.hpp"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -7,10 +7,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,14 +139,29 @@ TEST_F(PrinterChannelTest, DestinationsThatFail) {
         {(folder_ / "missing" / "report.prn").string(), FailureCode::DeviceUnavailable},
         {folder_.string(), FailureCode::DeviceUnavailable},             // a folder is no printer
         {(folder_ / "fifo").string(), FailureCode::DeviceUnavailable},  // a FIFO nobody reads
+        // a device that is not there is never made as a file, by name or by link
+        {"/dev/vorn-no-such-printer", FailureCode::DeviceUnavailable},
+        {(folder_ / "link").string(), FailureCode::DeviceUnavailable},
     };
     ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/vorn-no-such-printer", folder_ / "link");
     for (const Case& c : cases) {
         PrinterChannel printer(c.destination);
         EXPECT_EQ(FailureOf([&] { printer.PutChar('A'); }), c.code) << c.destination;
         ClosePrinter(printer);
     }
     EXPECT_FALSE(fs::exists(folder_ / "missing"));
+    EXPECT_FALSE(fs::exists("/dev/vorn-no-such-printer"));
+
+    // Outside /dev a missing file is made, through a dangling link too.
+    fs::create_symlink(folder_ / "target.prn", folder_ / "file-link");
+    for (const fs::path& path : {folder_ / "new.prn", folder_ / "file-link"}) {
+        PrinterChannel printer(path.string());
+        EXPECT_EQ(FailureOf([&] { printer.PutChar('A'); }), FailureCode::Normal) << path;
+        EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
+    }
+    EXPECT_EQ(ReadFile(folder_ / "new.prn"), "A");
+    EXPECT_EQ(ReadFile(folder_ / "target.prn"), "A");
 }
 
 TEST_F(PrinterChannelTest, DefaultIsTheFirstParallelPort) {
@@ -205,24 +222,97 @@ TEST_F(PrinterChannelTest, CommandsAndHowTheyEnd) {
     struct Case {
         std::string command;
         FailureCode atClose;
+        std::string messages;  // what it wrote on its standard output and error
     };
     const Case cases[] = {
-        {"cat > '" + captured.string() + "'", FailureCode::Normal},
-        {"cat > /dev/null; exit 3", FailureCode::DeviceIoError},
-        {"cat > /dev/null; kill -KILL $$", FailureCode::DeviceIoError},
+        {"cat > '" + captured.string() + "'", FailureCode::Normal, ""},
+        {"echo request id is q-1; cat > /dev/null; echo done >&2", FailureCode::Normal,
+         "request id is q-1\ndone\n"},
+        {"echo 'lp: no such queue' >&2; exit 3", FailureCode::DeviceIoError, "lp: no such queue\n"},
+        {"cat > /dev/null; kill -KILL $$", FailureCode::DeviceIoError, ""},
+        {"no-such-command-here", FailureCode::DeviceIoError, "not found\n"},
     };
     for (const Case& c : cases) {
         PrinterChannel printer("|" + c.command);
-        PrintText(printer, std::string(85, 'y'), kSite);
-        printer.PutLineEnd();
-        PrintPrinterNotes(printer);
-        EXPECT_EQ(ClosePrinter(printer), c.atClose) << c.command;
+        printer.CollectMessages();
+        FailureCode code = FailureOf([&] {
+            PrintText(printer, std::string(85, 'y'), kSite);
+            printer.PutLineEnd();
+            PrintPrinterNotes(printer);
+        });
+        const FailureCode atClose = ClosePrinter(printer);
+        EXPECT_EQ(code == FailureCode::Normal ? atClose : code, c.atClose) << c.command;
+        EXPECT_THAT(printer.TakeMessages(), testing::EndsWith(c.messages)) << c.command;
     }
+    // A spooler's text filter would start a page for a line end after the
+    // form feed: nothing follows it.
     EXPECT_EQ(ReadFile(captured),
               std::string(80, 'y') + "\r\n" + "yyyyy\r\n" +
                   "Anik C3 uses Vert Recv for the West and Horiz Recv for the East\r\n"
                   "Spacenet satellites use only Horiz Recv (Vert Xmit)\r\n"
-                  "ASC satellites use only Horiz Recv (Vert Xmit)\r\n\f\r\n");
+                  "ASC satellites use only Horiz Recv (Vert Xmit)\r\n\f");
+}
+
+// Only the line end right after the last form feed is left out; one that
+// more text follows is sent before it.
+TEST_F(PrinterChannelTest, ACommandGetsNothingAfterTheLastFormFeed) {
+    const fs::path captured = folder_ / "form-feeds.prn";
+    struct Case {
+        std::function<void(PrinterChannel&)> print;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {[](PrinterChannel& p) {
+             PrintText(p, "a\f", kSite);
+             p.PutLineEnd();
+             PrintText(p, "b\f", kSite);
+             p.PutLineEnd();
+         },
+         "a\f\r\nb\f"},
+        {[](PrinterChannel& p) {
+             PrintText(p, "\f", kSite);
+             p.PutLineEnd();
+             p.PutLineEnd();
+         },
+         "\f\r\n\r\n"},
+        {[](PrinterChannel& p) {
+             PrintText(p, "\f\f", kSite);
+             p.PutLineEnd();
+         },
+         "\f\f"},
+    };
+    for (const Case& c : cases) {
+        PrinterChannel printer("|cat > '" + captured.string() + "'");
+        c.print(printer);
+        EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
+        EXPECT_EQ(ReadFile(captured), c.bytes);
+    }
+}
+
+// The run goes on as soon as the command has ended, even with the whole
+// patience before it, and spends no time of its own waiting.
+TEST_F(PrinterChannelTest, TheEndOfACommandIsNoticedAtOnce) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* command;
+        milliseconds runs;  // how long the command takes
+    };
+    const Case cases[] = {
+        {"cat > /dev/null", milliseconds(0)},
+        {"sleep 0.3; cat > /dev/null", milliseconds(300)},  // starts reading late
+        {"cat > /dev/null; sleep 0.3", milliseconds(300)},  // ends late
+    };
+    for (const Case& c : cases) {
+        PrinterChannel printer(std::string("|") + c.command);
+        PrintPrinterNotes(printer);
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpu = std::clock();
+        EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal) << c.command;
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, c.runs) << c.command;
+        EXPECT_LT(took, c.runs + milliseconds(100)) << c.command;
+        EXPECT_LT(std::clock() - cpu, CLOCKS_PER_SEC / 50) << c.command;
+    }
 }
 
 TEST_F(PrinterChannelTest, ReaderThatQuitsIsAFailureNotAKilledProcess) {
