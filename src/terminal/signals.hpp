@@ -66,9 +66,10 @@ private:
 
 // ---- The terminal
 
-// Takes the run's terminal: handed back by every signal ending; -1: none.
+// Takes the run's terminal (-1: none), which every signal ending hands back.
 // The descriptor is the run's own, closed at the end (CloseTerminal, or a
-// signal ending). Forgets modes saved for a terminal taken before.
+// signal ending). Forgets modes saved for a terminal taken before. TakenTerminal
+// gives the descriptor taken.
 void TakeTerminal(int fd) noexcept;
 int TakenTerminal() noexcept;
 
