@@ -14,27 +14,35 @@ constexpr std::size_t kLongestName = 255;
 
 bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
-// What is wrong with the name, or nothing. In a UTF-8 locale it is read as
-// UTF-8 characters; in any other each byte is a character of code page 437,
-// whose codes from 128 up are all letters and signs.
 std::optional<SiteOptionError> NameFault(std::string_view name, bool utf8) {
+    const std::optional<NameProblem> problem = NameProblemOf(name, utf8);
+    if (!problem) return std::nullopt;
+    switch (*problem) {
+        case NameProblem::NotUtf8:
+            return SiteOptionError{InvalidArgument("--site", name, "not UTF-8 text")};
+        case NameProblem::ControlCharacter:
+            return SiteOptionError{InvalidArgument("--site", name, "a control character")};
+        case NameProblem::TooLong: break;
+    }
+    return SiteOptionError{"invalid argument for '--site': longer than 255 characters"};
+}
+
+}  // namespace
+
+std::optional<NameProblem> NameProblemOf(std::string_view name, bool utf8) {
     std::size_t characters = 0;
     for (std::size_t at = 0; at < name.size(); ++characters) {
         char32_t code = static_cast<unsigned char>(name[at]);
         const std::size_t length = utf8 ? Utf8CharacterAt(name.substr(at), code) : 1;
-        if (length == 0) return SiteOptionError{InvalidArgument("--site", name, "not UTF-8 text")};
+        if (length == 0) return NameProblem::NotUtf8;
         if (utf8 ? IsControl(code) : code < 0x20 || code == 0x7F) {
-            return SiteOptionError{InvalidArgument("--site", name, "a control character")};
+            return NameProblem::ControlCharacter;
         }
         at += length;
     }
-    if (characters > kLongestName) {
-        return SiteOptionError{"invalid argument for '--site': longer than 255 characters"};
-    }
+    if (characters > kLongestName) return NameProblem::TooLong;
     return std::nullopt;
 }
-
-}  // namespace
 
 std::variant<float, SiteOptionError> ReadAngleOption(std::string_view option,
                                                      std::string_view value,
@@ -67,15 +75,20 @@ std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options,
 }
 
 Site SiteInConsoleCharacters(const Site& site, const TextCharset& locale) {
-    if (locale.bytesAsCodes) return site;
+    Site converted = site;
+    converted.city = NameInConsoleCharacters(site.city, locale);
+    return converted;
+}
+
+std::string NameInConsoleCharacters(const std::string& name, const TextCharset& locale) {
+    if (locale.bytesAsCodes) return name;
     InputDecoder decoder = InputDecoderFor(locale);
     std::vector<Key> keys;
-    DecodeInput(decoder, site.city, keys);
+    DecodeInput(decoder, name, keys);
     EndInput(decoder, keys);
-    Site converted = site;
-    converted.city.clear();
+    std::string converted;
     for (const Key key : keys) {
-        if (key >= 0 && key <= 255) converted.city.push_back(static_cast<char>(key));
+        if (key >= 0 && key <= 255) converted.push_back(static_cast<char>(key));
     }
     return converted;
 }

@@ -2,6 +2,7 @@
 // The site given on the command line: the options' values checked and read
 // into the dialogue's numbers.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,6 +19,13 @@ namespace vorn {
 struct SiteOptionError {
     std::string text;
 };
+
+// Why a name cannot be taken: in a UTF-8 locale (`utf8`) bytes that are not
+// UTF-8 or a control character (C0, DEL, C1); in any other, where each byte
+// is a code page 437 character, C0 or DEL; in either, more than 255
+// characters. Nothing for a name that can.
+enum class NameProblem { NotUtf8, ControlCharacter, TooLong };
+std::optional<NameProblem> NameProblemOf(std::string_view name, bool utf8);
 
 // One angle option read by ReadOptionAngle, or its refusal naming the
 // option and the value.
@@ -38,5 +46,8 @@ std::variant<Site, SiteOptionError> ReadSiteOptions(const TableOptions& options,
 // redirected answers are (a character the code page lacks is dropped, as a
 // refused key is); in the C locale each byte is its code already.
 Site SiteInConsoleCharacters(const Site& site, const TextCharset& locale);
+
+// A name read in the same way, for the printed report.
+std::string NameInConsoleCharacters(const std::string& name, const TextCharset& locale);
 
 }  // namespace vorn

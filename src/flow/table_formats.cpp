@@ -14,9 +14,9 @@
 
 namespace vorn {
 
-std::vector<TableRow> ComputeTable(const Site& site) {
+std::vector<TableRow> ComputeTable(const Site& site, std::span<const CatalogueEntry> slots) {
     std::vector<TableRow> rows;
-    for (const CatalogueEntry& entry : Catalogue()) {
+    for (const CatalogueEntry& entry : slots) {
         const LookAngles angles = ComputeLookAngles(site, entry.orbitLongitude);
         rows.push_back(TableRow{entry, angles, LnbSkew(site, entry.orbitLongitude)});
     }
@@ -115,7 +115,8 @@ double JsonNumber(float value) {
 
 }  // namespace
 
-std::string JsonTable(const Site& site, std::span<const TableRow> rows) {
+std::string JsonTable(const Site& site, std::span<const TableRow> rows,
+                      const std::optional<ModelVariation>& model) {
     nlohmann::ordered_json table;
     table["site"] = {
         {"name", site.city},
@@ -123,6 +124,10 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows) {
         {"longitude", JsonNumber(site.longitude)},
         {"magnetic_variation", JsonNumber(site.magneticVariation)},
     };
+    if (model) {
+        table["site"]["magnetic_model"] = std::string(MagneticModelName());
+        table["site"]["magnetic_model_date"] = IsoDate(model->date);
+    }
     nlohmann::ordered_json satellites = nlohmann::ordered_json::array();
     for (const TableRow& row : rows) {
         satellites.push_back({

@@ -9,6 +9,7 @@
 
 #include "engine/catalogue.hpp"
 #include "engine/site.hpp"
+#include "flow/model_variation.hpp"
 
 namespace vorn {
 
@@ -18,9 +19,11 @@ struct TableRow {
     float skew = 0.0f;  // LnbSkew, degrees
 };
 
-// The 21 rows in catalogue order. Ends the run through FailRun on the
-// engine's arithmetic faults, as the dialogue's table does.
-std::vector<TableRow> ComputeTable(const Site& site);
+// A row for each slot, in their order (the 21 of the catalogue by default).
+// Ends the run through FailRun on the engine's arithmetic faults, as the
+// dialogue's table does.
+std::vector<TableRow> ComputeTable(const Site& site,
+                                   std::span<const CatalogueEntry> slots = Catalogue());
 
 // The screen's heading and rows as a redirected run writes them, with LF line
 // ends in place of CR LF.
@@ -32,9 +35,11 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows);
 // joined. LF line ends.
 std::string CsvTable(const Site& site, std::span<const TableRow> rows);
 
-// One object: "site" (name, latitude, longitude, magnetic_variation) and
-// "satellites", an array of objects with the fields of the CSV, as numbers.
-std::string JsonTable(const Site& site, std::span<const TableRow> rows);
+// One object: "site" (name, latitude, longitude, magnetic_variation, and
+// magnetic_model and magnetic_model_date when the model gave the variation)
+// and "satellites", an array of objects with the fields of the CSV, as numbers.
+std::string JsonTable(const Site& site, std::span<const TableRow> rows,
+                      const std::optional<ModelVariation>& model = std::nullopt);
 
 // A value with two decimals, rounded as the screen's fields round it (halves
 // away from zero), with no field width and no overflow mark: 0.125 gives

@@ -7,12 +7,15 @@
 #include <variant>
 
 #include "chart/chart_file.hpp"
+#include "flow/model_variation.hpp"
 #include "flow/run_program.hpp"
+#include "flow/satellite_options.hpp"
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
 #include "process/standard_streams.hpp"
 #include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
+#include "report/text_charset.hpp"
 #include "run/failure_report.hpp"
 #include "terminal/signals.hpp"
 
@@ -24,23 +27,27 @@ int ReportFailure(const RunEnding& ending) {
     return static_cast<int>(ending.code);
 }
 
-std::string Formatted(TableFormat format, const Site& site, const std::vector<TableRow>& rows) {
+std::string Formatted(TableFormat format, const TableSite& site,
+                      const std::vector<TableRow>& rows) {
     switch (format) {
-        case TableFormat::Csv: return CsvTable(site, rows);
-        case TableFormat::Json: return JsonTable(site, rows);
+        case TableFormat::Csv: return CsvTable(site.site, rows);
+        case TableFormat::Json: return JsonTable(site.site, rows, site.model);
         case TableFormat::Text: break;
     }
-    return TextTable(site, rows);
+    return TextTable(site.site, rows);
 }
 
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well. A print command writes its own
 // words on standard error as it comes; the printer's other words come first.
-int Print(const Site& site, const Settings& settings) {
+int Print(const Site& site, std::vector<CatalogueEntry> slots, const Settings& settings) {
+    // The names reach the printer as typed answers do.
+    const TextCharset locale = LocaleTextCharset(settings.codeset);
+    for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
     PrinterChannel printer(settings.printer);
     PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
     try {
-        PrintReport(printer, site);
+        PrintReport(printer, site, slots);
     } catch (const RunEnding& ending) {
         ClosePrinter(printer);
         if (const std::string said = printer.TakeMessages(); !said.empty()) WriteMessage(said);
@@ -52,11 +59,28 @@ int Print(const Site& site, const Settings& settings) {
         RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
 }
 
-// The chart's request from the table's rows: the same slots, in their order.
-ChartRequest ChartOf(const Site& site, const std::vector<TableRow>& rows) {
-    ChartRequest request{site, {}, std::nullopt};
+// A name for the chart, which is drawn in UTF-8: as it stands in a UTF-8
+// locale, else read in the locale's set as the printed report reads it.
+std::string ChartName(std::string_view name, const Settings& settings) {
+    if (settings.utf8) return std::string(name);
+    static const TextCharset utf8 = FindTextCharset("UTF-8").value_or(Cp437Charset());
+    return CharsetText(
+        utf8, NameInConsoleCharacters(std::string(name), LocaleTextCharset(settings.codeset)));
+}
+
+// The chart's request from the table's rows: the same slots, in their order,
+// and the model and its date when the variation came from the model.
+ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
+                     const Settings& settings) {
+    ChartRequest request{site.site, {}, std::nullopt};
+    request.site.city = ChartName(site.site.city, settings);
+    if (site.model) {
+        request.variationSource =
+            std::string(MagneticModelName()) + ", " + IsoDate(site.model->date);
+    }
     for (const TableRow& row : rows) {
-        request.slots.push_back(ChartSlot{std::string(row.entry.name), row.entry.orbitLongitude});
+        request.slots.push_back(
+            ChartSlot{ChartName(row.entry.name, settings), row.entry.orbitLongitude});
     }
     return request;
 }
@@ -79,13 +103,19 @@ void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
 int RunTable(const TableOptions& options, const Settings& settings) {
     IgnoreWriteSignals();
     std::string table;
-    Site site;
+    TableSite site;
+    std::vector<CatalogueEntry> slots;
     try {
-        auto read = ReadSiteOptions(options, settings.utf8);
+        auto read = ReadTableSite(options, settings.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
-        site = std::get<Site>(std::move(read));
+        auto readSlots = ReadSatelliteOptions(options.satellites, settings.utf8);
+        if (const auto* error = std::get_if<SiteOptionError>(&readSlots)) {
+            return ReportUsageError(error->text);
+        }
+        site = std::get<TableSite>(std::move(read));
+        slots = std::get<std::vector<CatalogueEntry>>(std::move(readSlots));
         std::optional<ChartFormat> chartFormat;
         if (options.chart) {
             chartFormat = ChartFormatOf(*options.chart);
@@ -95,16 +125,22 @@ int RunTable(const TableOptions& options, const Settings& settings) {
             }
         }
         // Every row first: a failure leaves standard output empty.
-        const std::vector<TableRow> rows = ComputeTable(site);
+        const std::vector<TableRow> rows = ComputeTable(site.site, slots);
         table = Formatted(options.format, site, rows);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
-            const auto error = WriteChartFile(*options.chart, *chartFormat, ChartOf(site, rows));
+            const auto error =
+                WriteChartFile(*options.chart, *chartFormat, ChartOf(site, rows, settings));
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {
         return ReportFailure(ending);
+    }
+    // The figures come all the same; the warning says what they are worth.
+    if (const std::string warning = site.model ? CompassWarning(*site.model) : "";
+        !warning.empty()) {
+        WriteMessage(warning);
     }
     // A standard output that was closed fails here as well (EBADF).
     if (!WriteStandardOutput(table)) {
@@ -112,7 +148,8 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         return 1;
     }
     if (!options.print) return 0;
-    return Print(SiteInConsoleCharacters(site, LocaleTextCharset(settings.codeset)), settings);
+    return Print(SiteInConsoleCharacters(site.site, LocaleTextCharset(settings.codeset)),
+                 std::move(slots), settings);
 }
 
 }  // namespace vorn

@@ -1,11 +1,12 @@
 #include "model/item_parser.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "model/decimal_rounding.hpp"
 
 namespace vorn {
 namespace {
@@ -75,13 +76,11 @@ float Unsigned(float value) { return value == 0 ? 0.0f : value; }
 
 // The value digits x 10^scale, digits being 1 to 18 significant decimal digits.
 //
-// The exact decimal value is rounded once to nearest in the 64-bit-significand
-// format (long double), then to double, then to float. Reading it with
-// from_chars into long double gives that single correct rounding for every
-// scale. Scaling the integer significand (exact in 64 bits) by a power of ten
-// would agree while 10^|scale| is itself exact (|scale| <= 27), but beyond
-// that the power and the product each round, and the result would depend on
-// how the power was built; rounding the exact value has no such freedom.
+// The exact decimal value is rounded once to nearest in a format with a 64-bit
+// significand, then to double, then to float. The first two roundings are
+// done in integers (RoundDecimalThroughExtended): a long double is that
+// format on x86-64 only, so reading into one would round differently on a
+// machine whose long double is wider or narrower.
 NumberResult ConvertDecimal(bool negative, const std::string& digits, std::int64_t scale) {
     if (digits.empty()) return {};
     const auto count = static_cast<std::int64_t>(digits.size());
@@ -89,12 +88,10 @@ NumberResult ConvertDecimal(bool negative, const std::string& digits, std::int64
     if (count - 1 + scale >= 39) return {Outcome::Overflow, 0};  // >= 1E39 > FLT_MAX
     if (count + scale <= -46) return {};                         // below half the smallest float: 0
 
-    const std::string text = digits + "e" + std::to_string(scale);
-    long double formed = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), formed);
-    if (ec != std::errc{} || end != text.data() + text.size()) return {Outcome::Overflow, 0};
-
-    const double rounded = static_cast<double>(formed);
+    std::uint64_t significand = 0;
+    for (const char c : digits)
+        significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
+    const double rounded = RoundDecimalThroughExtended(significand, static_cast<int>(scale));
     // Doubles from here up round past FLT_MAX (the tie goes to 2^128, as
     // FLT_MAX has an odd significand). Checked before converting, so that no
     // overflow trap can fire.

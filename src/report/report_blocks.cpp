@@ -107,9 +107,9 @@ void PrintPrinterNotes(OutputSink& printer) {
     LineAt(printer, 1, "\f", FormFeed);
 }
 
-void PrintReport(OutputSink& printer, const Site& site) {
+void PrintReport(OutputSink& printer, const Site& site, std::span<const CatalogueEntry> slots) {
     PrintPrinterHeading(printer, site);
-    for (const CatalogueEntry& entry : Catalogue()) {
+    for (const CatalogueEntry& entry : slots) {
         PrintPrinterRow(printer, entry, ComputeLookAngles(site, entry.orbitLongitude));
     }
     PrintPrinterNotes(printer);

@@ -3,6 +3,8 @@
 // and the heading, rows and notes of the printed report. Each block writes
 // complete lines to the sink it is given.
 
+#include <span>
+
 #include "engine/catalogue.hpp"
 #include "engine/site.hpp"
 #include "report/output_sink.hpp"
@@ -19,9 +21,11 @@ void PrintPrinterRow(OutputSink& printer, const CatalogueEntry& entry, const Loo
 // The polarisation notes and the form feed that ejects the page.
 void PrintPrinterNotes(OutputSink& printer);
 
-// The whole printed report for the site: heading, the 21 rows computed anew
+// The whole printed report for the site: heading, a row for each slot (the
+// 21 of the catalogue unless the command line gives others) computed anew
 // rather than taken from the screen, the notes and the form feed. The
 // dialogue's "Y" and the command line's --print both print through here.
-void PrintReport(OutputSink& printer, const Site& site);
+void PrintReport(OutputSink& printer, const Site& site,
+                 std::span<const CatalogueEntry> slots = Catalogue());
 
 }  // namespace vorn

@@ -78,6 +78,8 @@ constexpr OptionRule kOptionRules[] = {
     {"latitude", 0, true, [](Reading& r, const char* v) { r.Table().latitude = v; }},
     {"longitude", 0, true, [](Reading& r, const char* v) { r.Table().longitude = v; }},
     {"variation", 0, true, [](Reading& r, const char* v) { r.Table().variation = v; }},
+    {"date", 0, true, [](Reading& r, const char* v) { r.Table().date = v; }},
+    {"satellite", 0, true, [](Reading& r, const char* v) { r.Table().satellites.push_back(v); }},
     {"format", 0, true, ApplyFormat},
     {"print", 0, false, [](Reading& r, const char*) { r.Table().print = true; }},
     {"chart", 0, true, [](Reading& r, const char* v) { r.Table().chart = v; }},
@@ -276,8 +278,10 @@ int ReportUsageError(std::string_view error) {
 
 std::string_view UsageText() {
     return "Usage: vorn\n"
-           "  or:  vorn --site NAME --latitude ANGLE --longitude ANGLE --variation DEGREES\n"
-           "            [--format text|csv|json] [--print] [--chart FILE]\n"
+           "  or:  vorn --site NAME --latitude ANGLE --longitude ANGLE\n"
+           "            --variation DEGREES|wmm [--date YYYY-MM-DD]\n"
+           "            [--satellite NAME=LONGITUDE]... [--format text|csv|json] [--print]\n"
+           "            [--chart FILE]\n"
            "  or:  vorn --help | --version\n"
            "\n"
            "Asks for a site (location name, latitude and longitude in degrees and\n"
@@ -294,6 +298,16 @@ std::string_view UsageText() {
            "  --longitude ANGLE    degrees west, as for --latitude; a sign, or W or E\n"
            "  --variation DEGREES  the magnetic variation, added to each azimuth: a plain\n"
            "                       decimal number, west positive; a sign, or W or E (12.5E)\n"
+           "  --variation wmm      the variation from the World Magnetic Model (WMM2025,\n"
+           "                       built in, valid 2025-01-01 to 2029-12-31; the main field\n"
+           "                       only, no local anomalies): minus its declination at the\n"
+           "                       site; a warning near the magnetic poles (horizontal\n"
+           "                       field under 6000 nT)\n"
+           "  --date YYYY-MM-DD    the date for the model (default: today, UTC)\n"
+           "  --satellite NAME=LONGITUDE\n"
+           "                       a slot in place of the 21 built-in ones, degrees west,\n"
+           "                       a sign or W or E (\"Galaxy 19=97W\"); repeat for more,\n"
+           "                       shown in the order given\n"
            "  --format FORMAT      text (the screen's heading and rows, the default), csv or\n"
            "                       json (with the LNB skew, clockwise positive as seen from\n"
            "                       behind the dish)\n"

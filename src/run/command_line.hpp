@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -20,7 +21,9 @@ struct TableOptions {
     std::optional<std::string> site;
     std::optional<std::string> latitude;   // "D,M" or "D", a sign or N/S
     std::optional<std::string> longitude;  // "D,M" or "D", a sign or W/E
-    std::optional<std::string> variation;  // "V", a sign or W/E
+    std::optional<std::string> variation;  // "V", a sign or W/E; or "wmm", the magnetic model
+    std::optional<std::string> date;       // "YYYY-MM-DD", the magnetic model's date
+    std::vector<std::string> satellites;   // "NAME=LONGITUDE" each, in the order given
     TableFormat format = TableFormat::Text;
     bool print = false;
     std::optional<std::string> chart;  // the sky chart's file, also checked where it is made
@@ -37,7 +40,8 @@ struct CommandLine {
 // works), unique abbreviations, "--" ending the options, operands anywhere,
 // and getopt's own messages for what it refuses. -h and -V are --help and
 // --version, which stand alone. An option given twice counts with its last
-// value. The first fault found is the one reported.
+// value, but for --satellite, which adds a slot each time. The first fault
+// found is the one reported.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 // A value as a message shows it: in single quotes, with anything a terminal

@@ -189,6 +189,36 @@ def check_words(site, rows, folder):
         check(listed == [], f"{name}: listed {listed} with none below the horizon")
 
 
+def check_slots_and_model(folder):
+    """The run's own slots and the model's variation reach the chart: the
+    slots given are the points (one below the horizon, listed), the title
+    names the model and its date, and a name in the C locale's bytes (code
+    page 437) is drawn as the characters the printed report has."""
+    if not shutil.which("pdftotext"):
+        print("pdftotext (poppler-utils) missing: the slots' chart not read")
+        return
+    chart = os.path.join(folder, "slots.pdf")
+    env = dict(os.environ, LC_ALL="C")
+    result = subprocess.run(
+        [VORN, "--site", b"Montr\x82al", "--latitude", "45,30", "--longitude", "73,35",
+         "--variation", "wmm", "--date", "2026-06-01", "--satellite", "Galaxy 19=97W",
+         "--satellite", "Eutelsat=12.5E", "--format", "csv", "--chart", chart],
+        capture_output=True, env=env, stdin=subprocess.DEVNULL, timeout=30)
+    if not check(result.returncode == 0, f"slots: status {result.returncode} {result.stderr!r}"):
+        return
+    rows = list(csv.DictReader(io.StringIO(result.stdout.decode("latin-1"))))
+    variation = float(rows[0]["magnetic_variation"])
+    lines = subprocess.run(["pdftotext", "-raw", chart, "-"], capture_output=True,
+                           text=True).stdout.splitlines()
+    side = "W" if variation > 0 else "E"
+    title = (f"Montr\u00e9al: latitude 45.50\u00b0 N, longitude 73.58\u00b0 W, variation "
+             f"{abs(variation):.2f}\u00b0 {side} (WMM2025, 2026-06-01)")
+    check(title in lines, f"slots: no title {title!r} in {lines}")
+    check("Galaxy 19 97.0\u00b0W" in lines, f"slots: no Galaxy 19 label in {lines}")
+    check("Below the horizon: Eutelsat 12.5\u00b0E" in lines, f"slots: no Eutelsat below in {lines}")
+    check(not any("SPACENET" in line for line in lines), "slots: the catalogue is drawn")
+
+
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
@@ -308,7 +338,8 @@ def check_signal_endings(folder):
 
 def main():
     for step in (lambda d: [check_site(site, d) for site in SITES], check_formats,
-                 check_combinations, check_refusals, check_signal_endings):
+                 check_combinations, check_refusals, check_signal_endings,
+                 check_slots_and_model):
         folder = tempfile.mkdtemp(prefix="vorn-chart.")
         try:
             step(folder)

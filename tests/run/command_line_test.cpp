@@ -111,6 +111,17 @@ TEST(CommandLineTest, SiteOptionsTakeTheirValueAttachedOrNextWhateverItLooksLike
     EXPECT_EQ(plain.table.format, TableFormat::Text);
     EXPECT_FALSE(plain.table.print);
     EXPECT_FALSE(plain.table.chart);
+    EXPECT_FALSE(plain.table.date);
+    EXPECT_TRUE(plain.table.satellites.empty());
+
+    const CommandLine model =
+        Parse({"--site=x", "--latitude=40,30", "--longitude=79,55", "--variation=wmm", "--date",
+               "2026-01-01", "--satellite", "B=101", "--date=2027-02-03", "--satellite=A=97W"});
+    ASSERT_EQ(model.action, CommandLineAction::Table) << model.error;
+    EXPECT_EQ(model.table.variation, "wmm");
+    EXPECT_EQ(model.table.date, "2027-02-03") << "the last one counts";
+    EXPECT_EQ(model.table.satellites, (std::vector<std::string>{"B=101", "A=97W"}))
+        << "every one counts, in order";
 }
 
 TEST(CommandLineTest, FormatNamesInAnyCaseAndOperandsAnywhere) {
@@ -183,8 +194,10 @@ TEST(CommandLineTest, UsageErrorPointsToTheHelpAndTheHelpNamesEveryOption) {
     const std::string help{UsageText()};
     EXPECT_EQ(help.rfind("Usage: vorn", 0), 0u) << "the help opens with the usage line";
     for (const char* word :
-         {"--help", "-h,", "--version", "-V,", "--site", "--latitude", "--longitude", "--variation",
-          "--format", "csv", "json", "--print", "--chart FILE", "VORN_PRINTER", "/dev/lp0"}) {
+         {"--help",     "-h,",         "--version",    "-V,",          "--site",
+          "--latitude", "--longitude", "--variation",  "wmm",          "WMM2025",
+          "2029-12-31", "--date",      "--satellite",  "--format",     "csv",
+          "json",       "--print",     "--chart FILE", "VORN_PRINTER", "/dev/lp0"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(help.back(), '\n');
