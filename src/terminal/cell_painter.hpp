@@ -1,18 +1,18 @@
 #pragma once
 // The cells of one frame on a terminal that addresses the cursor: what each
-// terminal cell shows against the model's (the adapter's shadow grid), the
+// terminal cell shows against the model's (the shadow grid), the
 // attributes, the cursor's moves, rows of cells and the cursor itself. The
 // screen painter decides what to paint; this one paints it.
 //
 // Rows and columns are the model's throughout; the view (viewTop, viewLeft
-// of what the adapter knows the terminal shows) maps them to the terminal's
-// only where a sequence addresses the cursor.
+// of what the terminal shows) maps them to the terminal's only where a
+// sequence addresses the cursor.
 
 #include <span>
 #include <string>
 
 #include "model/text_screen.hpp"
-#include "terminal/terminal_adapter.hpp"
+#include "terminal/paint_state.hpp"
 
 namespace vorn {
 
@@ -20,7 +20,8 @@ inline constexpr int kUnknownCell = -1;
 inline constexpr int kBackground = 0xF0;  // the bits of an attribute that a blank shows
 
 struct CellPainter {
-    TerminalAdapter& a;
+    const TerminalProfile& t;
+    TerminalShows& shown;
     const TextScreen& s;
     std::string& out;
     int width = ScreenWidth(s);
@@ -33,8 +34,8 @@ struct CellPainter {
     bool CanErase() const;
     int ViewRows() const;
     int ViewCols() const;
-    int LastRow() const { return a.shown.viewTop + ViewRows() - 1; }
-    int LastCol() const { return a.shown.viewLeft + ViewCols() - 1; }
+    int LastRow() const { return shown.viewTop + ViewRows() - 1; }
+    int LastCol() const { return shown.viewLeft + ViewCols() - 1; }
     bool Fits() const;
     bool SameSize() const;
     void HideCursor();
@@ -48,6 +49,12 @@ struct CellPainter {
 };
 
 // Marks every cell of the shadow unknown, so the next paint sends it again.
-void ForgetShadow(TerminalAdapter& adapter);
+void ForgetShadow(TerminalShows& shown);
+
+// Nothing of what the terminal shows is known any more, beside and below the
+// screen included, but its size and the view: the next frame paints every
+// cell again and sets colours, cursor and shape afresh. The cursor counts as
+// visible, as the hand-back bytes left it.
+void ForgetShows(TerminalShows& shown);
 
 }  // namespace vorn

@@ -15,41 +15,40 @@ std::string_view Trimmed(std::string_view text) {
 
 // Brings the current terminal line to `target` with the cursor after
 // `cursor` characters, using nothing but CR and rewriting.
-void UpdateLine(TerminalAdapter& a, const std::string& target, std::size_t cursor,
+void UpdateLine(bool utf8, TerminalLine& line, const std::string& target, std::size_t cursor,
                 std::string& out) {
-    if (target == a.line.text && cursor == a.line.col) return;
+    if (target == line.text && cursor == line.col) return;
     std::size_t at;
-    if (a.line.col == a.line.text.size() &&
-        target.compare(0, a.line.text.size(), a.line.text) == 0) {
-        AppendGlyphs(a.utf8, std::string_view(target).substr(a.line.text.size()), out);
+    if (line.col == line.text.size() && target.compare(0, line.text.size(), line.text) == 0) {
+        AppendGlyphs(utf8, std::string_view(target).substr(line.text.size()), out);
         at = target.size();
     } else {
         out += '\r';
-        AppendGlyphs(a.utf8, target, out);
-        if (a.line.text.size() > target.size()) out.append(a.line.text.size() - target.size(), ' ');
-        at = std::max(target.size(), a.line.text.size());
+        AppendGlyphs(utf8, target, out);
+        if (line.text.size() > target.size()) out.append(line.text.size() - target.size(), ' ');
+        at = std::max(target.size(), line.text.size());
     }
     if (cursor < at) {
         out += '\r';
-        AppendGlyphs(a.utf8, std::string_view(target).substr(0, cursor), out);
+        AppendGlyphs(utf8, std::string_view(target).substr(0, cursor), out);
     }
-    a.line.text = target;
-    a.line.col = cursor;
+    line.text = target;
+    line.col = cursor;
 }
 
-void EndLine(TerminalAdapter& a, std::string& out) {
+void EndLine(TerminalLine& line, std::string& out) {
     out += "\r\n";
-    a.line.text.clear();
-    a.line.col = 0;
+    line.text.clear();
+    line.col = 0;
 }
 
 }  // namespace
 
-void PaintLines(TerminalAdapter& a, const TextScreen& s, const ScreenChanges& changes,
+void PaintLines(bool utf8, TerminalLine& line, const TextScreen& s, const ScreenChanges& changes,
                 std::string& out) {
     if (changes.cleared) {
-        if (!a.line.text.empty()) EndLine(a, out);
-        a.line.row = 1;
+        if (!line.text.empty()) EndLine(line, out);
+        line.row = 1;
     }
     const int width = ScreenWidth(s);
     const int kept = static_cast<int>(changes.scrolledCells.size()) / width;
@@ -63,23 +62,28 @@ void PaintLines(TerminalAdapter& a, const TextScreen& s, const ScreenChanges& ch
         return text;
     };
     const ScreenCursor cursor = CursorOf(s);
-    int row = std::max(a.line.row - changes.scrolls, 1 - kept);
+    int row = std::max(line.row - changes.scrolls, 1 - kept);
     const int current = std::clamp(cursor.row, 1, ScreenHeight(s));
     if (current < row) {
         // The cursor went back above the line being written: start afresh.
-        EndLine(a, out);
+        EndLine(line, out);
         row = current;
     }
     for (; row < current; ++row) {
         const std::string text(Trimmed(rowText(row)));
-        UpdateLine(a, text, text.size(), out);
-        EndLine(a, out);
+        UpdateLine(utf8, line, text, text.size(), out);
+        EndLine(line, out);
     }
     const std::string full = RowText(s, current);
     const std::size_t at = static_cast<std::size_t>(std::min(cursor.column, width + 1) - 1);
     const std::string target = full.substr(0, std::max(Trimmed(full).size(), at));
-    UpdateLine(a, target, at, out);
-    a.line.row = current;
+    UpdateLine(utf8, line, target, at, out);
+    line.row = current;
+}
+
+void ForgetLine(TerminalLine& line) {
+    line.text.clear();
+    line.col = 0;
 }
 
 }  // namespace vorn

@@ -6,13 +6,18 @@
 #include <string>
 
 #include "model/text_screen.hpp"
-#include "terminal/terminal_adapter.hpp"
+#include "terminal/paint_state.hpp"
 
 namespace vorn {
 
 // Appends to `out` what brings the terminal's lines up to the model, given
-// what changed since the last call (the rows that scrolled away included).
-void PaintLines(TerminalAdapter& adapter, const TextScreen& screen, const ScreenChanges& changes,
-                std::string& out);
+// what changed since the last call (the rows that scrolled away included),
+// and updates `line` to match. `utf8`: glyphs as UTF-8, else "?".
+void PaintLines(bool utf8, TerminalLine& line, const TextScreen& screen,
+                const ScreenChanges& changes, std::string& out);
+
+// The terminal may show anything on its current line: the next call starts
+// it afresh.
+void ForgetLine(TerminalLine& line);
 
 }  // namespace vorn

@@ -11,10 +11,12 @@ constexpr int kBlankGrey = ' ' | (0x07 << 8);
 
 struct ScreenPainter {
     CellPainter p;
+    std::optional<TerminalSize> size;  // the terminal's now, where known
     const ScreenChanges& changes;
     bool handBack = false;  // the hand-back shows the cursor itself
 
-    TerminalAdapter& a = p.a;
+    const TerminalProfile& t = p.t;
+    TerminalShows& shown = p.shown;
     const TextScreen& s = p.s;
     std::string& out = p.out;
     const int width = p.width;
@@ -34,27 +36,27 @@ struct ScreenPainter {
 // The terminal's size now; after a resize it may have moved or dropped
 // anything, so nothing of it is known any more. True when it changed.
 bool ScreenPainter::TakeSize() {
-    int rows = height, cols = width;
-    const bool seen = QueryTerminalSize(a.fd, rows, cols);
+    const bool seen = size.has_value();
+    const int rows = seen ? size->rows : height, cols = seen ? size->cols : width;
     bool resized = false;
-    if (a.shown.shadow.size() != static_cast<std::size_t>(width * height)) {
+    if (shown.shadow.size() != static_cast<std::size_t>(width * height)) {
         // The screen is taken over as it is: what the model has not yet
         // changed is left alone.
-        a.shown.shadow.assign(static_cast<std::size_t>(width * height), kBlankGrey);
+        shown.shadow.assign(static_cast<std::size_t>(width * height), kBlankGrey);
         if (seen) {
-            a.shown.rows = rows;
-            a.shown.cols = cols;
+            shown.rows = rows;
+            shown.cols = cols;
         }
-    } else if (seen && (rows != a.shown.rows || cols != a.shown.cols)) {
-        a.shown.rows = rows;
-        a.shown.cols = cols;
-        ForgetShadow(a);
-        a.shown.row = a.shown.col = 0;
+    } else if (seen && (rows != shown.rows || cols != shown.cols)) {
+        shown.rows = rows;
+        shown.cols = cols;
+        ForgetShadow(shown);
+        shown.row = shown.col = 0;
         p.HideCursor();
         resized = true;
     }
-    if (a.shown.rows <= 0) a.shown.rows = height;
-    if (a.shown.cols <= 0) a.shown.cols = width;
+    if (shown.rows <= 0) shown.rows = height;
+    if (shown.cols <= 0) shown.cols = width;
     FollowCursor(resized);
     return resized;
 }
@@ -65,18 +67,18 @@ bool ScreenPainter::TakeSize() {
 // grown terminal may bring lines back from its history there, or keep old
 // text), a clear of the screen, or a stop.
 void ScreenPainter::ClearOutside() {
-    const bool right = a.shown.cols > width && a.caps.el;
-    const bool below = a.shown.rows > height && a.caps.ed;
+    const bool right = shown.cols > width && t.caps.el;
+    const bool below = shown.rows > height && t.caps.ed;
     if (!right && !below) return;
     p.HideCursor();
-    if (a.caps.sgr0) out += *a.caps.sgr0;
-    a.shown.attr = kUnknownCell;
+    if (t.caps.sgr0) out += *t.caps.sgr0;
+    shown.attr = kUnknownCell;
     if (right) {
-        const int rows = std::min(height, a.shown.rows);
-        for (int r = 1; r <= rows; ++r) out += CapParam(*a.caps.cup, r - 1, width) + *a.caps.el;
+        const int rows = std::min(height, shown.rows);
+        for (int r = 1; r <= rows; ++r) out += CapParam(*t.caps.cup, r - 1, width) + *t.caps.el;
     }
-    if (below) out += CapParam(*a.caps.cup, height, 0) + *a.caps.ed;
-    a.shown.row = a.shown.col = 0;
+    if (below) out += CapParam(*t.caps.cup, height, 0) + *t.caps.ed;
+    shown.row = shown.col = 0;
 }
 
 // A terminal smaller than the screen shows the part around the cursor: after
@@ -86,15 +88,15 @@ void ScreenPainter::FollowCursor(bool resized) {
     const int rows = p.ViewRows(), cols = p.ViewCols();
     const ScreenCursor cursor = CursorOf(s);
     const int row = cursor.row, col = std::min(cursor.column, width);
-    int top = resized ? row - rows + 1 : a.shown.viewTop;
-    int left = resized ? col - cols + 1 : a.shown.viewLeft;
+    int top = resized ? row - rows + 1 : shown.viewTop;
+    int left = resized ? col - cols + 1 : shown.viewLeft;
     top = std::clamp(std::clamp(top, row - rows + 1, row), 1, height - rows + 1);
     left = std::clamp(std::clamp(left, col - cols + 1, col), 1, width - cols + 1);
-    if (top == a.shown.viewTop && left == a.shown.viewLeft) return;
-    a.shown.viewTop = top;
-    a.shown.viewLeft = left;
-    ForgetShadow(a);
-    a.shown.row = a.shown.col = 0;
+    if (top == shown.viewTop && left == shown.viewLeft) return;
+    shown.viewTop = top;
+    shown.viewLeft = left;
+    ForgetShadow(shown);
+    shown.row = shown.col = 0;
     p.HideCursor();
 }
 
@@ -113,21 +115,21 @@ void ScreenPainter::ScrollRegion(int count) {
     // The rows brought in: bce terminals fill them with the current
     // background, so let that be the new bottom row's, unless the terminal
     // is wider than the screen, where the fill would reach beside it.
-    const bool fill = p.CanErase() && a.shown.cols <= width;
+    const bool fill = p.CanErase() && shown.cols <= width;
     if (fill) {
         p.SetBackground(p.Shown(CellAt(s, window, width).attr));
-    } else if (a.shown.cols > width && a.caps.sgr0) {
-        out += *a.caps.sgr0;
-        a.shown.attr = kUnknownCell;
+    } else if (shown.cols > width && t.caps.sgr0) {
+        out += *t.caps.sgr0;
+        shown.attr = kUnknownCell;
     }
-    out += CapParam(*a.caps.csr, 0, window - 1);
-    out += CapParam(*a.caps.cup, window - 1, 0);
-    for (int i = 0; i < count; ++i) out += a.caps.ind ? *a.caps.ind : std::string("\n");
-    out += CapParam(*a.caps.csr, 0, a.shown.rows - 1);
-    a.shown.row = a.shown.col = 0;  // setting the region leaves the cursor anywhere
-    auto first = a.shown.shadow.begin();
+    out += CapParam(*t.caps.csr, 0, window - 1);
+    out += CapParam(*t.caps.cup, window - 1, 0);
+    for (int i = 0; i < count; ++i) out += t.caps.ind ? *t.caps.ind : std::string("\n");
+    out += CapParam(*t.caps.csr, 0, shown.rows - 1);
+    shown.row = shown.col = 0;  // setting the region leaves the cursor anywhere
+    auto first = shown.shadow.begin();
     std::copy(first + count * width, first + window * width, first);
-    const int blank = fill ? (' ' | (a.shown.attr << 8)) : kUnknownCell;
+    const int blank = fill ? (' ' | (shown.attr << 8)) : kUnknownCell;
     std::fill(first + (window - count) * width, first + window * width, blank);
 }
 
@@ -136,7 +138,7 @@ void ScreenPainter::ScrollRegion(int count) {
 // terminal's history gets it whole; a batch of at most a window of them goes
 // up at a time. Rows the model no longer keeps are left out.
 void ScreenPainter::ScrollWindow(int count) {
-    if (!p.Fits() || !a.caps.csr) return ForgetWindow();
+    if (!p.Fits() || !t.caps.csr) return ForgetWindow();
     const int window = height - 1;
     const std::span<const Cell> scrolled = changes.scrolledCells;
     const int kept = std::min(count, static_cast<int>(scrolled.size()) / width);
@@ -155,7 +157,7 @@ void ScreenPainter::ScrollWindow(int count) {
 
 // A screen blank in one attribute everywhere, sent as one clear.
 bool ScreenPainter::ClearAll() {
-    if (!p.CanErase() || !a.caps.clear || !p.SameSize()) return false;
+    if (!p.CanErase() || !t.caps.clear || !p.SameSize()) return false;
     const int blank = p.Packed(Cell{' ', CellAt(s, 1, 1).attr});
     int differing = 0;
     for (int r = 1; r <= height; ++r) {
@@ -167,10 +169,10 @@ bool ScreenPainter::ClearAll() {
     if (differing <= width) return false;
     p.HideCursor();
     p.SetAttr(blank >> 8);
-    out += *a.caps.clear;
-    std::fill(a.shown.shadow.begin(), a.shown.shadow.end(), blank);
-    a.shown.row = 1;
-    a.shown.col = 1;
+    out += *t.caps.clear;
+    std::fill(shown.shadow.begin(), shown.shadow.end(), blank);
+    shown.row = 1;
+    shown.col = 1;
     return true;
 }
 
@@ -178,7 +180,7 @@ bool ScreenPainter::ClearAll() {
 // cells changed: one erase to the end of the screen (not from its top, which
 // some terminals take for a clear and copy into their history).
 void ScreenPainter::ClearBelow() {
-    if (!p.CanErase() || !a.caps.ed || !p.SameSize()) return;
+    if (!p.CanErase() || !t.caps.ed || !p.SameSize()) return;
     const Cell& last = CellAt(s, height, width);
     auto blank = [&](const Cell& x) {
         return x.ch == ' ' && (p.Shown(x.attr) & kBackground) == (p.Shown(last.attr) & kBackground);
@@ -192,21 +194,21 @@ void ScreenPainter::ClearBelow() {
     if (differing <= width) return;
     p.MoveTo(from, 1);
     p.SetBackground(p.Shown(last.attr));
-    out += *a.caps.ed;
+    out += *t.caps.ed;
     for (int r = from; r <= height; ++r) {
-        for (int c = 1; c <= width; ++c) p.Shadow(r, c) = ' ' | (a.shown.attr << 8);
+        for (int c = 1; c <= width; ++c) p.Shadow(r, c) = ' ' | (shown.attr << 8);
     }
 }
 
 void ScreenPainter::Run() {
     const bool resized = TakeSize();
-    if (resized || changes.cleared || a.shown.outsideUnknown) ClearOutside();
-    a.shown.outsideUnknown = false;
+    if (resized || changes.cleared || shown.outsideUnknown) ClearOutside();
+    shown.outsideUnknown = false;
     if (!CursorOf(s).visible) p.HideCursor();
     if (changes.scrolls > 0) ScrollWindow(changes.scrolls);
     if (!ClearAll()) {
         ClearBelow();
-        for (int r = a.shown.viewTop; r <= p.LastRow(); ++r) p.PaintRow(r, RowCells(s, r));
+        for (int r = shown.viewTop; r <= p.LastRow(); ++r) p.PaintRow(r, RowCells(s, r));
     }
     if (handBack) {
         p.HideCursor();
@@ -217,9 +219,10 @@ void ScreenPainter::Run() {
 
 }  // namespace
 
-void PaintScreen(TerminalAdapter& adapter, const TextScreen& screen, const ScreenChanges& changes,
-                 std::string& out, bool handBack) {
-    ScreenPainter{CellPainter{adapter, screen, out}, changes, handBack}.Run();
+void PaintScreen(const TerminalProfile& terminal, TerminalShows& shown,
+                 std::optional<TerminalSize> size, const TextScreen& screen,
+                 const ScreenChanges& changes, std::string& out, bool handBack) {
+    ScreenPainter{CellPainter{terminal, shown, screen, out}, size, changes, handBack}.Run();
 }
 
 }  // namespace vorn

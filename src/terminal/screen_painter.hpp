@@ -4,17 +4,20 @@
 // history, the clears, and what the terminal shows beside and below the
 // screen. The cells themselves are the cell painter's.
 
+#include <optional>
 #include <string>
 
 #include "model/text_screen.hpp"
-#include "terminal/terminal_adapter.hpp"
+#include "terminal/paint_state.hpp"
 
 namespace vorn {
 
-// Appends to `out` what brings the terminal up to the model, given what
-// changed since the last frame, and updates the shadow to match.
-// `handBack`: the cursor is left hidden, for the hand-back to show it itself.
-void PaintScreen(TerminalAdapter& adapter, const TextScreen& screen, const ScreenChanges& changes,
-                 std::string& out, bool handBack);
+// Appends to `out` what brings `shown` up to the model, given what changed
+// since the last frame and the terminal's size now (nullopt: not known), and
+// updates `shown` to match. `handBack`: the cursor is left hidden, for the
+// hand-back to show it itself.
+void PaintScreen(const TerminalProfile& terminal, TerminalShows& shown,
+                 std::optional<TerminalSize> size, const TextScreen& screen,
+                 const ScreenChanges& changes, std::string& out, bool handBack);
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "process/standard_streams.hpp"
 #include "terminal/cell_painter.hpp"
@@ -27,14 +28,17 @@ bool Inactive(const TerminalAdapter& a) { return a.fd < 0 || a.lost || a.handedB
 
 void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack) {
     const ScreenChanges changes = TakeChanges(s);
-    if (a.lineByLine) {
-        PaintLines(a, s, changes, out);
+    if (a.terminal.lineByLine) {
+        PaintLines(a.terminal.utf8, a.line, s, changes, out);
     } else {
-        PaintScreen(a, s, changes, out, handBack);
+        TerminalSize size;
+        const bool seen = QueryTerminalSize(a.fd, size.rows, size.cols);
+        PaintScreen(a.terminal, a.shown, seen ? std::optional(size) : std::nullopt, s, changes, out,
+                    handBack);
     }
     const int bells = std::min(changes.bells, kMaxBellsPerFrame);
-    if (a.caps.bel) {
-        for (int i = 0; i < bells; ++i) out += *a.caps.bel;
+    if (a.terminal.caps.bel) {
+        for (int i = 0; i < bells; ++i) out += *a.terminal.caps.bel;
     }
 }
 
@@ -51,16 +55,17 @@ bool QueryTerminalSize(int fd, int& rows, int& cols) {
 TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, bool noColour) {
     TerminalAdapter a;
     a.fd = fd;
-    a.utf8 = utf8;
+    TerminalProfile& t = a.terminal;
+    t.utf8 = utf8;
     if (fd < 0) return a;
-    a.caps = ReadTerminalCaps(fd, termName);
-    a.lineByLine = !a.caps.cup;
-    a.colour = !noColour && !a.lineByLine && a.caps.colors >= 8;
-    if (!QueryTerminalSize(fd, a.shown.rows, a.shown.cols)) {
-        a.shown.rows = a.caps.lines;
-        a.shown.cols = a.caps.cols;
-    }
-    a.signalHandBack = UndoBytes(a);
+    t.caps = ReadTerminalCaps(fd, termName);
+    t.lineByLine = !t.caps.cup;
+    t.colour = !noColour && !t.lineByLine && t.caps.colors >= 8;
+    TerminalSize size{t.caps.lines, t.caps.cols};
+    QueryTerminalSize(fd, size.rows, size.cols);
+    a.shown.rows = size.rows;
+    a.shown.cols = size.cols;
+    a.signalHandBack = UndoBytes(t);
     return a;
 }
 
@@ -71,10 +76,11 @@ TextScreen MakeScreenFor(const TerminalAdapter& a) {
     // again: there the screen takes the width at which the terminal wraps
     // them, so that the line being edited stays on one row of it.
     int rows = kScreenRows, cols = kScreenColumns;
-    if (a.lineByLine && !QueryTerminalSize(a.fd, rows, cols) && a.caps.lines > 0 &&
-        a.caps.cols > 0) {
-        rows = a.caps.lines;
-        cols = a.caps.cols;
+    const TerminalProfile& t = a.terminal;
+    if (t.lineByLine && !QueryTerminalSize(a.fd, rows, cols) && t.caps.lines > 0 &&
+        t.caps.cols > 0) {
+        rows = t.caps.lines;
+        cols = t.caps.cols;
     }
     TextScreen s = MakeTextScreen(cols, rows);
     if (a.fd >= 0) KeepScrolledRows(s);
@@ -103,12 +109,12 @@ void HandBackTerminal(TerminalAdapter& a, TextScreen& s) {
     }
     std::string out;
     Compose(a, s, out, true);
-    if (a.lineByLine) {
-        out += LineHandBackBytes(a);
+    if (a.terminal.lineByLine) {
+        out += LineHandBackBytes(a.line);
     } else {
         int rows = a.shown.rows, cols = a.shown.cols;
         QueryTerminalSize(a.fd, rows, cols);
-        out += HandBackBytes(a, s, rows, cols);
+        out += HandBackBytes(a.terminal, a.shown, s, rows, cols);
     }
     Send(a, out);
     a.handedBack = true;
@@ -117,14 +123,8 @@ void HandBackTerminal(TerminalAdapter& a, TextScreen& s) {
 std::string_view SignalHandBackBytes(const TerminalAdapter& a) { return a.signalHandBack; }
 
 void ForgetTerminal(TerminalAdapter& a) {
-    ForgetShadow(a);
-    a.shown.row = a.shown.col = 0;
-    a.shown.attr = -1;
-    a.shown.cursorVisible = true;  // the hand-back bytes showed it
-    a.shown.shape = -1;
-    a.line.text.clear();
-    a.line.col = 0;
-    a.shown.outsideUnknown = true;
+    ForgetShows(a.shown);
+    ForgetLine(a.line);
 }
 
 }  // namespace vorn

@@ -18,51 +18,21 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/text_screen.hpp"
 #include "report/text_charset.hpp"
-#include "terminal/terminal_caps.hpp"
+#include "terminal/paint_state.hpp"
 
 namespace vorn {
 
-// What the terminal shows, as far as the painters know (1-based; 0 =
-// unknown): theirs alone, kept from one frame to the next.
-struct TerminalShows {
-    int rows = 0, cols = 0;   // the terminal's size as last seen
-    std::vector<int> shadow;  // per cell: code | shown attribute << 8; -1 unknown
-    int row = 0, col = 0;     // the terminal's cursor
-    int attr = -1;
-    bool cursorVisible = true;  // the shell left it visible
-    int shape = -1;             // a CursorShape, -1 unknown
-    // The model's row and column at the terminal's top left: 1, 1 unless
-    // the terminal is smaller than the screen and shows the part around the
-    // cursor.
-    int viewTop = 1, viewLeft = 1;
-    // What the terminal shows beside and below the screen may be anything
-    // (the shell wrote on it while the run was stopped).
-    bool outsideUnknown = false;
-};
-
-// Line by line: the model row the terminal's current line shows, and what
-// has been sent on it; the line painter's alone.
-struct TerminalLine {
-    int row = 1;
-    std::string text;
-    std::size_t col = 0;
-};
-
 struct TerminalAdapter {
     int fd = -1;  // -1: no terminal, every operation does nothing
-    TerminalCaps caps;
-    bool utf8 = false;           // glyphs of codes outside 32-126 as UTF-8, else "?"
-    bool colour = false;         // colour sequences are sent
-    bool lineByLine = false;     // no cursor addressing: plain lines
+    TerminalProfile terminal;
     bool lost = false;           // a write failed; nothing more is sent
     bool handedBack = false;     // handed back; nothing more is sent
     std::size_t writeCalls = 0;  // write(2) calls made, so tests can count them
-    TerminalShows shown;
-    TerminalLine line;
+    TerminalShows shown;         // the screen and cell painters'
+    TerminalLine line;           // the line painter's
     std::string signalHandBack;  // see SignalHandBackBytes
 };
 

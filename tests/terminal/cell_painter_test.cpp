@@ -142,7 +142,7 @@ TEST(TerminalAdapterTest, RowsThatScrollAwayAreSentBeforeTheyGo) {
         const std::string sent = run.pty.Take();
         // The text without the cursor's hiding, which may come inside a row.
         std::string bytes = sent;
-        const std::string& civis = *run.adapter.caps.civis;
+        const std::string& civis = *run.adapter.terminal.caps.civis;
         for (std::size_t i; (i = bytes.find(civis)) != std::string::npos;) {
             bytes.erase(i, civis.size());
         }
@@ -319,8 +319,8 @@ TEST(TerminalAdapterTest, BottomRightCornerOnlyWhereTheWrapWaits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
         TermRun run(c.term, false, false, 24, 80);
-        ASSERT_TRUE(run.adapter.caps.cup.has_value()) << "no terminfo entry";
-        ASSERT_EQ(run.adapter.caps.am && !run.adapter.caps.xenl, !c.cornerSent);
+        ASSERT_TRUE(run.adapter.terminal.caps.cup.has_value()) << "no terminfo entry";
+        ASSERT_EQ(run.adapter.terminal.caps.am && !run.adapter.terminal.caps.xenl, !c.cornerSent);
         run.SetUp();
         for (int row = 1; row < 24; ++row) NewLine(run.screen);
         run.Show();

@@ -96,7 +96,7 @@ TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
     for (const char* term : {"dumb", "no-such-terminal", ""}) {
         SCOPED_TRACE(term);
         TermRun run(term);
-        EXPECT_TRUE(run.adapter.lineByLine);
+        EXPECT_TRUE(run.adapter.terminal.lineByLine);
         run.SetUp();
         run.Line("title");
         run.Ask("What is it ? ");
