@@ -21,7 +21,7 @@ namespace {
 // the run still has the modes it saved when it took the terminal), and every
 // cell painted again at the next frame.
 void TakeTerminalAgain(Session& session) {
-    if (TerminalModesSaved() && !EnterRawMode()) session.terminal.lost = true;
+    if (TerminalModesSaved() && !EnterRawMode()) MarkLost(session.terminal);
     ForgetTerminal(session.terminal);
 }
 
@@ -54,7 +54,7 @@ void StartRun(Session& session, const Settings& settings) {
     if (session.inputIsConsole) {
         session.keyboard = TerminalKeyboard(tty, term, session.locale);
         if (!EnterRawMode()) {
-            session.terminal.lost = true;  // nothing is shown on a terminal that cannot be used
+            MarkLost(session.terminal);  // nothing is shown on a terminal that cannot be used
             TerminalGone();
         }
     } else {
@@ -67,7 +67,7 @@ void ShowScreen(Session& session) {
     if (WasContinued()) TakeTerminalAgain(session);
     ShowFrame(session.terminal, session.screen);
     SetHandBackBytes(SignalHandBackBytes(session.terminal));
-    if (session.terminal.lost) TerminalGone();
+    if (Lost(session.terminal)) TerminalGone();
     if (!WriteRedirected(session.screen, STDOUT_FILENO, session.locale)) {
         session.outputErrno = errno;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};

@@ -17,32 +17,32 @@ namespace {
 
 constexpr int kMaxBellsPerFrame = 8;
 
-void Send(TerminalAdapter& a, std::string_view data) {
+}  // namespace
+
+void TerminalAdapter::Send(std::string_view data) {
     if (data.empty()) return;
     // A handler's hand-back bytes come after the frame, never inside a sequence.
     const SignalsHeld held;
-    if (!WriteAll(a.fd, data, &a.writeCalls)) a.lost = true;
+    if (!WriteAll(fd_, data, &writeCalls_)) lost_ = true;
 }
 
-bool Inactive(const TerminalAdapter& a) { return a.fd < 0 || a.lost || a.handedBack; }
+bool TerminalAdapter::Inactive() const { return fd_ < 0 || lost_ || handedBack_; }
 
-void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack) {
+void TerminalAdapter::Compose(TextScreen& s, std::string& out, bool handBack) {
     const ScreenChanges changes = TakeChanges(s);
-    if (a.terminal.lineByLine) {
-        PaintLines(a.terminal.utf8, a.line, s, changes, out);
+    if (terminal_.lineByLine) {
+        PaintLines(terminal_.utf8, line_, s, changes, out);
     } else {
         TerminalSize size;
-        const bool seen = QueryTerminalSize(a.fd, size.rows, size.cols);
-        PaintScreen(a.terminal, a.shown, seen ? std::optional(size) : std::nullopt, s, changes, out,
+        const bool seen = QueryTerminalSize(fd_, size.rows, size.cols);
+        PaintScreen(terminal_, shown_, seen ? std::optional(size) : std::nullopt, s, changes, out,
                     handBack);
     }
     const int bells = std::min(changes.bells, kMaxBellsPerFrame);
-    if (a.terminal.caps.bel) {
-        for (int i = 0; i < bells; ++i) out += *a.terminal.caps.bel;
+    if (terminal_.caps.bel) {
+        for (int i = 0; i < bells; ++i) out += *terminal_.caps.bel;
     }
 }
-
-}  // namespace
 
 bool QueryTerminalSize(int fd, int& rows, int& cols) {
     winsize ws{};
@@ -54,8 +54,8 @@ bool QueryTerminalSize(int fd, int& rows, int& cols) {
 
 TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, bool noColour) {
     TerminalAdapter a;
-    a.fd = fd;
-    TerminalProfile& t = a.terminal;
+    a.fd_ = fd;
+    TerminalProfile& t = a.terminal_;
     t.utf8 = utf8;
     if (fd < 0) return a;
     t.caps = ReadTerminalCaps(fd, termName);
@@ -63,11 +63,19 @@ TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, boo
     t.colour = !noColour && !t.lineByLine && t.caps.colors >= 8;
     TerminalSize size{t.caps.lines, t.caps.cols};
     QueryTerminalSize(fd, size.rows, size.cols);
-    a.shown.rows = size.rows;
-    a.shown.cols = size.cols;
-    a.signalHandBack = UndoBytes(t);
+    a.shown_.rows = size.rows;
+    a.shown_.cols = size.cols;
+    a.signalHandBack_ = UndoBytes(t);
     return a;
 }
+
+const TerminalProfile& ProfileOf(const TerminalAdapter& a) { return a.terminal_; }
+
+bool Lost(const TerminalAdapter& a) { return a.lost_; }
+
+void MarkLost(TerminalAdapter& a) { a.lost_ = true; }
+
+std::size_t WriteCalls(const TerminalAdapter& a) { return a.writeCalls_; }
 
 TextScreen MakeScreenFor(const TerminalAdapter& a) {
     // The screen is the console's 80 x 25 whatever the terminal's size: its
@@ -76,25 +84,25 @@ TextScreen MakeScreenFor(const TerminalAdapter& a) {
     // again: there the screen takes the width at which the terminal wraps
     // them, so that the line being edited stays on one row of it.
     int rows = kScreenRows, cols = kScreenColumns;
-    const TerminalProfile& t = a.terminal;
-    if (t.lineByLine && !QueryTerminalSize(a.fd, rows, cols) && t.caps.lines > 0 &&
+    const TerminalProfile& t = a.terminal_;
+    if (t.lineByLine && !QueryTerminalSize(a.fd_, rows, cols) && t.caps.lines > 0 &&
         t.caps.cols > 0) {
         rows = t.caps.lines;
         cols = t.caps.cols;
     }
     TextScreen s = MakeTextScreen(cols, rows);
-    if (a.fd >= 0) KeepScrolledRows(s);
+    if (a.fd_ >= 0) KeepScrolledRows(s);
     return s;
 }
 
 void ShowFrame(TerminalAdapter& a, TextScreen& s) {
-    if (Inactive(a)) {
+    if (a.Inactive()) {
         TakeChanges(s);
         return;
     }
     std::string out;
-    Compose(a, s, out, false);
-    Send(a, out);
+    a.Compose(s, out, false);
+    a.Send(out);
 }
 
 bool WriteRedirected(TextScreen& s, int fd, const TextCharset& charset) {
@@ -103,28 +111,28 @@ bool WriteRedirected(TextScreen& s, int fd, const TextCharset& charset) {
 }
 
 void HandBackTerminal(TerminalAdapter& a, TextScreen& s) {
-    if (Inactive(a)) {
+    if (a.Inactive()) {
         TakeChanges(s);
         return;
     }
     std::string out;
-    Compose(a, s, out, true);
-    if (a.terminal.lineByLine) {
-        out += LineHandBackBytes(a.line);
+    a.Compose(s, out, true);
+    if (a.terminal_.lineByLine) {
+        out += LineHandBackBytes(a.line_);
     } else {
-        int rows = a.shown.rows, cols = a.shown.cols;
-        QueryTerminalSize(a.fd, rows, cols);
-        out += HandBackBytes(a.terminal, a.shown, s, rows, cols);
+        int rows = a.shown_.rows, cols = a.shown_.cols;
+        QueryTerminalSize(a.fd_, rows, cols);
+        out += HandBackBytes(a.terminal_, a.shown_, s, rows, cols);
     }
-    Send(a, out);
-    a.handedBack = true;
+    a.Send(out);
+    a.handedBack_ = true;
 }
 
-std::string_view SignalHandBackBytes(const TerminalAdapter& a) { return a.signalHandBack; }
+std::string_view SignalHandBackBytes(const TerminalAdapter& a) { return a.signalHandBack_; }
 
 void ForgetTerminal(TerminalAdapter& a) {
-    ForgetShows(a.shown);
-    ForgetLine(a.line);
+    ForgetShows(a.shown_);
+    ForgetLine(a.line_);
 }
 
 }  // namespace vorn

@@ -12,8 +12,9 @@
 // text line by line. Terminals without colours, or a run with NO_COLOR set,
 // get no colour sequences (the screen is then a monochrome console).
 //
-// Nothing here throws. A write that fails (the terminal has gone) sets `lost`
-// and every later operation does nothing; the caller ends the run quietly.
+// Nothing here throws. A write that fails (the terminal has gone) marks the
+// adapter lost and every later operation does nothing; the caller ends the
+// run quietly.
 
 #include <cstddef>
 #include <string>
@@ -25,15 +26,34 @@
 
 namespace vorn {
 
-struct TerminalAdapter {
-    int fd = -1;  // -1: no terminal, every operation does nothing
-    TerminalProfile terminal;
-    bool lost = false;           // a write failed; nothing more is sent
-    bool handedBack = false;     // handed back; nothing more is sent
-    std::size_t writeCalls = 0;  // write(2) calls made, so tests can count them
-    TerminalShows shown;         // the screen and cell painters'
-    TerminalLine line;           // the line painter's
-    std::string signalHandBack;  // see SignalHandBackBytes
+// The adapter's state is its own: the operations below are the only way in.
+// It keeps for the painters what they work on (paint_state.hpp) and hands
+// each the part it needs.
+class TerminalAdapter {
+    int fd_ = -1;  // -1: no terminal, every operation does nothing
+    TerminalProfile terminal_;
+    bool lost_ = false;           // a write failed; nothing more is sent
+    bool handedBack_ = false;     // handed back; nothing more is sent
+    std::size_t writeCalls_ = 0;  // see WriteCalls
+    TerminalShows shown_;         // the screen and cell painters'
+    TerminalLine line_;           // the line painter's
+    std::string signalHandBack_;  // see SignalHandBackBytes
+
+    friend TerminalAdapter OpenTerminalAdapter(int, const char*, bool, bool);
+    friend const TerminalProfile& ProfileOf(const TerminalAdapter&);
+    friend bool Lost(const TerminalAdapter&);
+    friend void MarkLost(TerminalAdapter&);
+    friend std::size_t WriteCalls(const TerminalAdapter&);
+    friend TextScreen MakeScreenFor(const TerminalAdapter&);
+    friend void ShowFrame(TerminalAdapter&, TextScreen&);
+    friend void HandBackTerminal(TerminalAdapter&, TextScreen&);
+    friend std::string_view SignalHandBackBytes(const TerminalAdapter&);
+    friend void ForgetTerminal(TerminalAdapter&);
+
+    // Frames (terminal_adapter.cpp).
+    bool Inactive() const;
+    void Send(std::string_view data);
+    void Compose(TextScreen& screen, std::string& out, bool handBack);
 };
 
 // Reads the capabilities of `termName` (null or empty: no TERM) for the
@@ -41,6 +61,17 @@ struct TerminalAdapter {
 // `noColour` is the NO_COLOR convention. Never fails: an unknown terminal
 // gets the line-by-line path.
 TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, bool noColour);
+
+// What the terminal can do and how the run uses it, as read at open.
+const TerminalProfile& ProfileOf(const TerminalAdapter& adapter);
+
+// Whether the terminal has gone (a write failed, or the run found it
+// unusable); marking it so stops every later operation.
+bool Lost(const TerminalAdapter& adapter);
+void MarkLost(TerminalAdapter& adapter);
+
+// The write(2) calls made so far, so tests can count them.
+std::size_t WriteCalls(const TerminalAdapter& adapter);
 
 // The screen of the console, 80 x 25 whatever the terminal's size (the
 // painters show the part that fits, or all of it at the terminal's top

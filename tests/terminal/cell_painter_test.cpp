@@ -65,15 +65,15 @@ TEST(TerminalAdapterTest, OnlyChangesAreSent) {
     run.Line("first line");
     run.Ask("prompt ");
     run.pty.Take();
-    const std::size_t writes = run.adapter.writeCalls;
+    const std::size_t writes = WriteCalls(run.adapter);
     run.Show();
-    EXPECT_EQ(run.adapter.writeCalls, writes);  // nothing changed, nothing written
+    EXPECT_EQ(WriteCalls(run.adapter), writes);  // nothing changed, nothing written
     // from row 2, column 8 back to row 1, column 3
     for (int i = 0; i < 8 + 77; ++i) CursorBack(run.screen);
     WriteText(run.screen, "R");
     run.Show();
     const std::string bytes = run.pty.Take();
-    EXPECT_EQ(run.adapter.writeCalls, writes + 1);
+    EXPECT_EQ(WriteCalls(run.adapter), writes + 1);
     EXPECT_TRUE(Has(bytes, "\x1b[1;3HR")) << bytes;
     EXPECT_FALSE(Has(bytes, "first"));
     EXPECT_FALSE(Has(bytes, "prompt"));
@@ -142,7 +142,7 @@ TEST(TerminalAdapterTest, RowsThatScrollAwayAreSentBeforeTheyGo) {
         const std::string sent = run.pty.Take();
         // The text without the cursor's hiding, which may come inside a row.
         std::string bytes = sent;
-        const std::string& civis = *run.adapter.terminal.caps.civis;
+        const std::string& civis = *ProfileOf(run.adapter).caps.civis;
         for (std::size_t i; (i = bytes.find(civis)) != std::string::npos;) {
             bytes.erase(i, civis.size());
         }
@@ -319,8 +319,9 @@ TEST(TerminalAdapterTest, BottomRightCornerOnlyWhereTheWrapWaits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
         TermRun run(c.term, false, false, 24, 80);
-        ASSERT_TRUE(run.adapter.terminal.caps.cup.has_value()) << "no terminfo entry";
-        ASSERT_EQ(run.adapter.terminal.caps.am && !run.adapter.terminal.caps.xenl, !c.cornerSent);
+        const TerminalCaps& caps = ProfileOf(run.adapter).caps;
+        ASSERT_TRUE(caps.cup.has_value()) << "no terminfo entry";
+        ASSERT_EQ(caps.am && !caps.xenl, !c.cornerSent);
         run.SetUp();
         for (int row = 1; row < 24; ++row) NewLine(run.screen);
         run.Show();

@@ -50,10 +50,10 @@ TEST(TerminalAdapterTest, ColoursScrollRegionAndHandBack) {
         run.Ask("Would you like a printout ? ");
         const std::string scrolled = run.pty.Take();
         run.Answer("n");
-        const std::size_t writes = run.adapter.writeCalls;
+        const std::size_t writes = WriteCalls(run.adapter);
         run.End();
         const std::string end = run.pty.Take();
-        EXPECT_EQ(run.adapter.writeCalls, writes + 1);  // the hand-back is one write as well
+        EXPECT_EQ(WriteCalls(run.adapter), writes + 1);  // the hand-back is one write as well
 
         const std::string all = first + scrolled + end;
         EXPECT_FALSE(Has(all, "\x1b[?1049h"));  // no alternate screen
@@ -71,7 +71,7 @@ TEST(TerminalAdapterTest, ColoursScrollRegionAndHandBack) {
         EXPECT_NE(scrolled.rfind(k.regionReset), std::string::npos);
         EXPECT_TRUE(Has(end, k.regionReset));
         EXPECT_EQ(end.substr(end.size() - std::strlen(k.cursorShown)), k.cursorShown);
-        EXPECT_FALSE(run.adapter.lost);
+        EXPECT_FALSE(Lost(run.adapter));
     }
 }
 
@@ -96,7 +96,7 @@ TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
     for (const char* term : {"dumb", "no-such-terminal", ""}) {
         SCOPED_TRACE(term);
         TermRun run(term);
-        EXPECT_TRUE(run.adapter.terminal.lineByLine);
+        EXPECT_TRUE(ProfileOf(run.adapter).lineByLine);
         run.SetUp();
         run.Line("title");
         run.Ask("What is it ? ");
@@ -179,8 +179,8 @@ TEST(TerminalAdapterTest, NoTerminalActsOnTheModelAlone) {
     EXPECT_EQ(PendingChanges(screen).scrolls, 0);
     EXPECT_EQ(PendingChanges(screen).bells, 0);
     HandBackTerminal(adapter, screen);
-    EXPECT_EQ(adapter.writeCalls, 0u);
-    EXPECT_FALSE(adapter.lost);
+    EXPECT_EQ(WriteCalls(adapter), 0u);
+    EXPECT_FALSE(Lost(adapter));
 }
 
 TEST(TerminalAdapterTest, LostTerminalEndsQuietly) {
@@ -189,11 +189,11 @@ TEST(TerminalAdapterTest, LostTerminalEndsQuietly) {
     close(run.pty.master);
     run.pty.master = -1;
     run.Show();  // the slave side now fails with EIO
-    EXPECT_TRUE(run.adapter.lost);
-    const std::size_t writes = run.adapter.writeCalls;
+    EXPECT_TRUE(Lost(run.adapter));
+    const std::size_t writes = WriteCalls(run.adapter);
     run.Line("more");
     run.End();
-    EXPECT_EQ(run.adapter.writeCalls, writes);
+    EXPECT_EQ(WriteCalls(run.adapter), writes);
 }
 
 TEST(TerminalAdapterTest, SignalHandBackBytesUndoTheRunsChanges) {
