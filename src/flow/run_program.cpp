@@ -37,7 +37,7 @@ void RunProgram(Session& session) {
     const std::string answer =
         ReadLineInput(screen, printout, editLine, FailureSite::PrintoutQuestion)[0].text;
     if (answer == "Y" || answer == "y") {
-        FlushSession(session);  // the table stays in view while the printer works
+        ShowScreen(session);  // the table stays in view while the printer works
         PrintReport(session.printer, site);
     }
 }
@@ -48,7 +48,7 @@ int RunDialogue(const Settings& settings) {
         StartRun(session, settings);
         RunProgram(session);
     } catch (const RunEnding& ending) {
-        return FinishRun(session, ending);
+        return EndRun(session, ending);
     }
     return EndRun(session);
 }

@@ -1,10 +1,12 @@
 #include "flow/table_run.hpp"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
+#include "chart/chart_file.hpp"
 #include "flow/model_variation.hpp"
 #include "flow/run_program.hpp"
 #include "flow/satellite_options.hpp"
@@ -13,6 +15,7 @@
 #include "process/standard_streams.hpp"
 #include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
+#include "report/text_charset.hpp"
 #include "run/failure_report.hpp"
 #include "terminal/signals.hpp"
 
@@ -56,6 +59,37 @@ int Print(const Site& site, std::vector<CatalogueEntry> slots, const Settings& s
         RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
 }
 
+// A name for the chart, which is drawn in UTF-8: as it stands in a UTF-8
+// locale, else read in the locale's set as the printed report reads it.
+std::string ChartName(std::string_view name, const Settings& settings) {
+    if (settings.utf8) return std::string(name);
+    static const TextCharset utf8 = FindTextCharset("UTF-8").value_or(Cp437Charset());
+    return CharsetText(
+        utf8, NameInConsoleCharacters(std::string(name), LocaleTextCharset(settings.codeset)));
+}
+
+// The chart's request from the table's rows: the same slots, in their order,
+// and the model and its date when the variation came from the model.
+ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
+                     const Settings& settings) {
+    ChartRequest request{site.site, {}, std::nullopt};
+    request.site.city = ChartName(site.site.city, settings);
+    if (site.model) {
+        request.variationSource =
+            std::string(MagneticModelName()) + ", " + IsoDate(site.model->date);
+    }
+    for (const TableRow& row : rows) {
+        request.slots.push_back(
+            ChartSlot{ChartName(row.entry.name, settings), row.entry.orbitLongitude});
+    }
+    return request;
+}
+
+int ReportChartError(const std::string& path, const std::string& reason) {
+    WriteMessage("vorn: cannot write the chart " + QuotedArgument(path) + ": " + reason);
+    return 1;
+}
+
 }  // namespace
 
 void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
@@ -82,8 +116,24 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         }
         site = std::get<TableSite>(std::move(read));
         slots = std::get<std::vector<CatalogueEntry>>(std::move(readSlots));
+        std::optional<ChartFormat> chartFormat;
+        if (options.chart) {
+            chartFormat = ChartFormatOf(*options.chart);
+            if (!chartFormat) {
+                return ReportUsageError(InvalidArgument("--chart", *options.chart,
+                                                        "a name ending in .svg, .pdf or .png"));
+            }
+        }
         // Every row first: a failure leaves standard output empty.
-        table = Formatted(options.format, site, ComputeTable(site.site, slots));
+        const std::vector<TableRow> rows = ComputeTable(site.site, slots);
+        table = Formatted(options.format, site, rows);
+        // The chart before the table, so that a chart that cannot be written
+        // leaves standard output empty too.
+        if (chartFormat) {
+            const auto error =
+                WriteChartFile(*options.chart, *chartFormat, ChartOf(site, rows, settings));
+            if (error) return ReportChartError(*options.chart, *error);
+        }
     } catch (const RunEnding& ending) {
         return ReportFailure(ending);
     }

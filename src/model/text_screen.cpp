@@ -200,7 +200,7 @@ void ToggleKeyLine(TextScreen& s) {
 
 bool KeyLineShown(const TextScreen& s) { return s.keyLineShown_; }
 
-void RestoreScreen(TextScreen& s) {
+void HandBackScreen(TextScreen& s) {
     if (!s.started_) return;
     if (s.keyLineShown_) {
         s.keyLineShown_ = false;

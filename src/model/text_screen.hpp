@@ -96,7 +96,7 @@ class TextScreen {
     friend void Beep(TextScreen&);
     friend void ToggleKeyLine(TextScreen&);
     friend bool KeyLineShown(const TextScreen&);
-    friend void RestoreScreen(TextScreen&);
+    friend void HandBackScreen(TextScreen&);
     friend bool Started(const TextScreen&);
     friend void EchoText(TextScreen&, std::string_view);
     friend void WritePlainText(TextScreen&, std::string_view);
@@ -151,7 +151,7 @@ void HideCursor(TextScreen& screen);
 void Beep(TextScreen& screen);
 void ToggleKeyLine(TextScreen& screen);
 bool KeyLineShown(const TextScreen& screen);
-void RestoreScreen(TextScreen& screen);
+void HandBackScreen(TextScreen& screen);
 bool Started(const TextScreen& screen);
 
 // The line editor's echo: always into the cells, also when standard output is

@@ -1,9 +1,9 @@
 #pragma once
 // The process's standard streams, for the dialogue and the table alike: a
 // closed stream is filled at the start, every write goes through one loop,
-// and every message on standard error is written one way. While the run holds
-// the terminal, messages are held and written once it has been handed back,
-// so that none is drawn over, or lands inside the screen.
+// and every message on standard error is written one way. From before the
+// terminal is taken, messages are held and written once it has been handed
+// back, so that none is drawn over, or lands inside the screen.
 
 #include <cstddef>
 #include <string>
@@ -39,8 +39,8 @@ void WriteMessage(std::string_view text);
 void ReportWriteError(int errorNumber);
 
 // From now on messages are held, in order, instead of written: for the time
-// the run holds the terminal. (A run ended by a signal drops them: a handler
-// can do no more than give the terminal back.)
+// the run has the terminal, from its take to its hand-back. (A run ended by a
+// signal drops them: a handler can do no more than hand the terminal back.)
 void HoldMessages();
 
 // Writes the messages held, in order, and lets later ones through at once.

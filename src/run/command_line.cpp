@@ -82,6 +82,7 @@ constexpr OptionRule kOptionRules[] = {
     {"satellite", 0, true, [](Reading& r, const char* v) { r.Table().satellites.push_back(v); }},
     {"format", 0, true, ApplyFormat},
     {"print", 0, false, [](Reading& r, const char*) { r.Table().print = true; }},
+    {"chart", 0, true, [](Reading& r, const char* v) { r.Table().chart = v; }},
 };
 
 // getopt_long's code for a rule: its letter, or a number past every letter.
@@ -280,6 +281,7 @@ std::string_view UsageText() {
            "  or:  vorn --site NAME --latitude ANGLE --longitude ANGLE\n"
            "            --variation DEGREES|wmm [--date YYYY-MM-DD]\n"
            "            [--satellite NAME=LONGITUDE]... [--format text|csv|json] [--print]\n"
+           "            [--chart FILE]\n"
            "  or:  vorn --help | --version\n"
            "\n"
            "Asks for a site (location name, latitude and longitude in degrees and\n"
@@ -310,6 +312,9 @@ std::string_view UsageText() {
            "                       json (with the LNB skew, clockwise positive as seen from\n"
            "                       behind the dish)\n"
            "  --print              also print the report, as the dialogue's \"Y\" does\n"
+           "  --chart FILE         also draw a sky chart of the site and its satellites\n"
+           "                       into FILE, as SVG, PDF or PNG by the name's ending\n"
+           "                       (.svg, .pdf, .png)\n"
            "  -h, --help           show this text and exit\n"
            "  -V, --version        show the version and exit\n"
            "\n"

@@ -26,6 +26,7 @@ struct TableOptions {
     std::vector<std::string> satellites;   // "NAME=LONGITUDE" each, in the order given
     TableFormat format = TableFormat::Text;
     bool print = false;
+    std::optional<std::string> chart;  // the sky chart's file, also checked where it is made
 };
 
 struct CommandLine {

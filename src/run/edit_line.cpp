@@ -4,12 +4,12 @@
 
 namespace vorn {
 
-std::string EditLine(TextScreen& screen, Keyboard& keyboard, const std::function<void()>& flush) {
+std::string EditLine(TextScreen& screen, Keyboard& keyboard, const std::function<void()>& show) {
     EditorState state;
     StartEditor(state, screen);
     for (;;) {
         ShowInputCursor(screen, state.insertMode ? CursorShape::Insert : CursorShape::Normal);
-        const Key key = WaitKey(keyboard, flush);
+        const Key key = WaitKey(keyboard, show);
         HideCursor(screen);
         switch (EditorStep(state, screen, key, KeyWaiting(keyboard))) {
             case EditorResult::Enter: return state.line;

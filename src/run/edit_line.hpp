@@ -11,9 +11,9 @@
 
 namespace vorn {
 
-// Reads one line from the keyboard until Enter. flush shows the screen before
+// Reads one line from the keyboard until Enter. `show` shows the screen before
 // the editor blocks for a key. Ctrl-C or Ctrl+Break discards the waiting keys
 // and ends the run through BreakRun.
-std::string EditLine(TextScreen& screen, Keyboard& keyboard, const std::function<void()>& flush);
+std::string EditLine(TextScreen& screen, Keyboard& keyboard, const std::function<void()>& show);
 
 }  // namespace vorn

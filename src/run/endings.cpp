@@ -38,7 +38,7 @@ void WriteEndingText(TextScreen& screen, const RunEnding& ending) {
 }
 
 void ShortPause(Session& session) {
-    FlushSession(session);
+    ShowScreen(session);
     timespec pause{0, 150'000'000};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
@@ -49,7 +49,7 @@ void ClosingPrompt(Session& session) {
     WritePlainText(session.screen, "Hit any key to return to system");
     ShortPause(session);
     DiscardKeys(session.keyboard);
-    WaitKey(session.keyboard, [&session] { FlushSession(session); });
+    WaitKey(session.keyboard, [&session] { ShowScreen(session); });
     PlainLineBreak(session.screen);
 }
 
@@ -66,25 +66,25 @@ int ExitStatus(const RunEnding& ending) {
 
 }  // namespace
 
-int EndRun(Session& session) { return FinishRun(session, RunEnding{EndingKind::Normal, {}, {}}); }
+int EndRun(Session& session) { return EndRun(session, RunEnding{EndingKind::Normal, {}, {}}); }
 
-int FinishRun(Session& session, const RunEnding& first) {
+int EndRun(Session& session, const RunEnding& first) {
     RunEnding ending = first;
     try {
         ending = ClosePrinterFor(session.printer, ending);
         WriteEndingText(session.screen, ending);
         const bool failed = ending.kind == EndingKind::Failure || ending.kind == EndingKind::Break;
         if (failed && session.inputIsConsole && session.outputIsConsole) ClosingPrompt(session);
-        RestoreScreen(session.screen);
-        FlushSession(session);
+        HandBackScreen(session.screen);
+        ShowScreen(session);
     } catch (const RunEnding& lost) {
         if (lost.kind == EndingKind::OutputLost || lost.kind == EndingKind::TerminalLost) {
             if (ending.kind == EndingKind::Normal) ending = lost;
         }
     }
     if (ending.kind == EndingKind::OutputLost) ReportWriteError(session.outputErrno);
-    ReleaseTerminal(session.terminal, session.screen);
-    LetGoOfTerminal();
+    HandBackTerminal(session.terminal, session.screen);
+    CloseTerminal();
     // The terminal is the shell's again, the cursor at the start of a line:
     // each message held for standard error now stands on a line of its own.
     SendHeldMessages();

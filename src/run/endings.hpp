@@ -7,14 +7,14 @@
 
 namespace vorn {
 
-// The normal end of the run; gives the exit status.
+// Ends the run normally; gives the exit status.
 int EndRun(Session& session);
 
-// The closing sequence shared by every ending, the terminal gone included:
-// the printer closed (nothing more is sent to it), the failure report or
-// "*Break*", the closing prompt when both streams are the terminal, the
-// screen and the terminal handed back, then the messages held for standard
-// error. Gives the exit status.
-int FinishRun(Session& session, const RunEnding& ending);
+// Ends the run: the closing sequence shared by every ending, the terminal
+// gone included: the printer closed (nothing more is sent to it), the failure
+// report or "*Break*", the closing prompt when both streams are the terminal,
+// the screen and the terminal handed back, the terminal closed, then the
+// messages held for standard error. Gives the exit status.
+int EndRun(Session& session, const RunEnding& ending);
 
 }  // namespace vorn

@@ -17,14 +17,22 @@ namespace {
     throw RunEnding{EndingKind::TerminalLost, FailureCode::Normal, {}};
 }
 
+// After a stop the shell has had the terminal: raw mode again (only while
+// the run still has the modes it saved when it took the terminal), and every
+// cell painted again at the next frame.
+void TakeTerminalAgain(Session& session) {
+    if (TerminalModesSaved() && !EnterRawMode()) session.terminal.lost = true;
+    ForgetTerminal(session.terminal);
+}
+
 }  // namespace
 
 void StartRun(Session& session, const Settings& settings) {
     InstallSignalHandlers();
     // Nothing on standard error until the terminal has been handed back.
     HoldMessages();
-    HoldTerminal(OpenRunTerminal());
-    const int tty = HeldTerminal();
+    TakeTerminal(OpenRunTerminal());
+    const int tty = TakenTerminal();
     session.inputIsConsole = IsRunTerminal(STDIN_FILENO, tty);
     session.outputIsConsole = IsRunTerminal(STDOUT_FILENO, tty);
 
@@ -46,32 +54,28 @@ void StartRun(Session& session, const Settings& settings) {
     if (session.inputIsConsole) {
         session.keyboard = TerminalKeyboard(tty, term, session.locale);
         if (!EnterRawMode()) {
-            session.terminal.lost = true;  // nothing is drawn on a terminal that cannot be used
+            session.terminal.lost = true;  // nothing is shown on a terminal that cannot be used
             TerminalGone();
         }
     } else {
         session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.locale);
     }
-    SetRestoreBytes(EmergencyRestoreBytes(session.terminal));
+    SetHandBackBytes(SignalHandBackBytes(session.terminal));
 }
 
-void FlushSession(Session& session) {
-    if (TakeContinued()) {
-        // Raw mode again only while the run still holds the terminal's modes.
-        if (TerminalModesSaved() && !EnterRawMode()) session.terminal.lost = true;
-        ForgetTerminal(session.terminal);
-    }
-    FlushScreen(session.terminal, session.screen);
-    SetRestoreBytes(EmergencyRestoreBytes(session.terminal));
+void ShowScreen(Session& session) {
+    if (WasContinued()) TakeTerminalAgain(session);
+    ShowFrame(session.terminal, session.screen);
+    SetHandBackBytes(SignalHandBackBytes(session.terminal));
     if (session.terminal.lost) TerminalGone();
-    if (!FlushRedirected(session.screen, STDOUT_FILENO, session.locale)) {
+    if (!WriteRedirected(session.screen, STDOUT_FILENO, session.locale)) {
         session.outputErrno = errno;
         throw RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}};
     }
 }
 
 std::string EditLineOn(Session& session) {
-    return EditLine(session.screen, session.keyboard, [&session] { FlushSession(session); });
+    return EditLine(session.screen, session.keyboard, [&session] { ShowScreen(session); });
 }
 
 }  // namespace vorn

@@ -1,7 +1,7 @@
 #pragma once
 // The session of one run: the text screen and the terminal that shows it, the
-// keyboard, the printer channel, and how the run starts (endings.hpp: how it
-// ends).
+// keyboard, the printer channel; how the run starts and shows its screen
+// (endings.hpp: how it ends).
 
 #include <string>
 
@@ -26,21 +26,24 @@ struct Session {
     PrinterChannel printer;
 };
 
-// Takes the session over: the signal handlers that give the terminal back
-// whatever happens, messages on standard error held until the hand-back,
-// which streams are the terminal (held by the signal owner, see
-// HeldTerminal), raw keyboard modes, the screen model at the terminal's size,
-// the terminal and the printer as the settings name them. A terminal that
-// does not take raw mode is not usable as one: the run then ends as if it
-// had gone away (RunEnding TerminalLost).
+// Starts the run: the signal handlers that hand the terminal back whatever
+// happens, messages on standard error held until the hand-back, the terminal
+// taken (its descriptor given to the signal owner, see TakenTerminal, raw
+// keyboard modes, the signal handlers' hand-back bytes), which streams are
+// the terminal, the screen model at the terminal's size, the terminal and the
+// printer as the settings name them. A terminal that does not take raw mode
+// is not usable as one: the run then ends as if it had gone away (RunEnding
+// TerminalLost).
 void StartRun(Session& session, const Settings& settings);
 
-// Sends what the screen model holds to the terminal and the redirected
-// standard output, and gives the signal owner the terminal's restore bytes
-// when they have changed. Throws RunEnding when either has gone away.
-void FlushSession(Session& session);
+// Shows the screen: the terminal taken again first when the program was
+// continued after a stop, then what the screen model holds sent to the
+// terminal and the redirected standard output, and the signal owner given the
+// terminal's hand-back bytes when they have changed. Throws RunEnding when
+// either has gone away.
+void ShowScreen(Session& session);
 
-// One typed line through the line editor, the screen flushed before each wait.
+// One typed line through the line editor, the screen shown before each wait.
 std::string EditLineOn(Session& session);
 
 }  // namespace vorn

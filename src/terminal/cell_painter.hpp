@@ -1,5 +1,5 @@
 #pragma once
-// The cells of one flush on a terminal that addresses the cursor: what each
+// The cells of one frame on a terminal that addresses the cursor: what each
 // terminal cell shows against the model's (the adapter's shadow grid), the
 // attributes, the cursor's moves, rows of cells and the cursor itself. The
 // screen painter decides what to paint; this one paints it.

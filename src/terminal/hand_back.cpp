@@ -15,7 +15,7 @@ bool Drawn(const TextScreen& s, int row, int firstCol, int lastCol) {
 
 }  // namespace
 
-std::string RestoreBytes(const TerminalAdapter& a) {
+std::string UndoBytes(const TerminalAdapter& a) {
     std::string out;
     if (a.lineByLine) return out;
     if (a.caps.sgr0) out += *a.caps.sgr0;
@@ -27,7 +27,7 @@ std::string RestoreBytes(const TerminalAdapter& a) {
 std::string HandBackBytes(const TerminalAdapter& a, const TextScreen& s, int rows, int cols) {
     std::string out;
     if (a.caps.csr && rows > 0) out += CapParam(*a.caps.csr, 0, rows - 1);
-    out += RestoreBytes(a);
+    out += UndoBytes(a);
     // The shell goes on at the start of a line below everything the run drew
     // in view: the cursor's own row only when it stands at the start of a
     // row that is blank, as after the answer of a full screen; the row after

@@ -1,5 +1,5 @@
 #pragma once
-// The bytes that give the terminal back: at the end of a run, and from a
+// The bytes that hand the terminal back: at the end of a run, and from a
 // signal handler, which can do nothing but write them.
 
 #include <string>
@@ -12,10 +12,10 @@ namespace vorn {
 // What undoes the run's changes: colour, cursor shape and visibility. Empty
 // on a line-by-line terminal. The same whatever the terminal's size, for a
 // signal handler to send as they are.
-std::string RestoreBytes(const TerminalAdapter& adapter);
+std::string UndoBytes(const TerminalAdapter& adapter);
 
 // The end of the hand-back on a terminal of rows x cols: the scroll region
-// reset to the whole screen (whatever set it), the restore bytes, then the
+// reset to the whole screen (whatever set it), the undo bytes, then the
 // cursor at the start of a fresh line below everything the run drew there.
 std::string HandBackBytes(const TerminalAdapter& adapter, const TextScreen& screen, int rows,
                           int cols);

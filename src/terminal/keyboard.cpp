@@ -124,25 +124,25 @@ Keyboard RedirectedKeyboard(int fd, const TextCharset& charset) {
     return k;
 }
 
-Key WaitKey(Keyboard& k, const std::function<void()>& beforeBlock) {
+Key WaitKey(Keyboard& k, const std::function<void()>& show) {
     for (;;) {
         if (TakeBreakRequest()) return keys::CtrlBreak;
         if (HasReadyKey(k)) {
             // Input that never lets the wait block (`yes | vorn`) still has
             // the screen shown every so many keys: what the run writes waits
             // for the next showing, and must not grow without end.
-            if (beforeBlock && k.keysUnshown >= kKeysBetweenShowings) {
+            if (show && k.keysUnshown >= kKeysBetweenShowings) {
                 k.keysUnshown = 0;
-                beforeBlock();
+                show();
             }
             ++k.keysUnshown;
             return TakeReadyKey(k);
         }
         if (k.atEnd) InputEnded(k);
         if (ReadInput(k, 0)) continue;
-        if (beforeBlock) {
+        if (show) {
             k.keysUnshown = 0;
-            beforeBlock();
+            show();
         }
         ReadInput(k, WaitLimit(k));
     }
@@ -166,7 +166,7 @@ void DiscardKeys(Keyboard& k) {
 }
 
 bool EnterRawMode() {
-    const int fd = HeldTerminal();
+    const int fd = TakenTerminal();
     termios current{};
     if (fd < 0 || tcgetattr(fd, &current) != 0) return false;
     SaveTerminalModes(current);

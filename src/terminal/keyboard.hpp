@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard adapter: keys from the terminal (raw mode, bytes decoded into
 // keys) or from redirected standard input (each byte a typed code). Keys typed
-// ahead stay waiting until a question reads them; nothing flushes them at the
+// ahead stay waiting until a question reads them; nothing discards them at the
 // start of a question.
 
 #include <cstddef>
@@ -27,7 +27,7 @@ struct Keyboard {
     std::size_t bufferPos = 0;
     bool afterCarriageReturn = false;
     bool atEnd = false;  // end of file, or the terminal has gone away
-    // Keys taken since the screen was last shown (the beforeBlock of WaitKey).
+    // Keys taken since the screen was last shown (by the `show` of WaitKey).
     std::size_t keysUnshown = 0;
 };
 
@@ -45,21 +45,21 @@ Keyboard TerminalKeyboard(int fd, const char* termName, const TextCharset& local
 // bytes read in `charset`, the locale's (code page 437: every byte its code).
 Keyboard RedirectedKeyboard(int fd, const TextCharset& charset = Cp437Charset());
 
-// Waits for the next key. beforeBlock, when set, runs each time before the
-// wait actually blocks (to show the screen), and before the next key after
+// Waits for the next key. `show`, when set, shows the screen: it runs each
+// time before the wait actually blocks, and before the next key after
 // kKeysBetweenShowings keys taken without it. Ctrl+Break comes from RequestBreak.
 // Redirected input that has ended: FailRun(InputPastEnd). A terminal that has
 // gone away ends the run with RunEnding TerminalLost.
-Key WaitKey(Keyboard& keyboard, const std::function<void()>& beforeBlock);
+Key WaitKey(Keyboard& keyboard, const std::function<void()>& show);
 // Whether a key can be had without waiting.
 bool KeyWaiting(Keyboard& keyboard);
 // Drops every key typed so far (and a requested break).
 void DiscardKeys(Keyboard& keyboard);
 
-// Raw mode on the held terminal (HoldTerminal): no echo, no canonical lines,
+// Raw mode on the taken terminal (TakeTerminal): no echo, no canonical lines,
 // no signal keys (so Ctrl-C, Ctrl-Z and Ctrl-\ arrive as codes), no flow
 // control, no CR to LF mapping, no output processing; one byte at a time. The
-// modes found the first time are saved for RestoreTerminalModes. Returns
+// modes found the first time are saved for HandBackModes. Returns
 // whether the terminal took every change; false without a terminal.
 [[nodiscard]] bool EnterRawMode();
 

@@ -131,7 +131,7 @@ void ScreenPainter::ScrollRegion(int count) {
     std::fill(first + (window - count) * width, first + window * width, blank);
 }
 
-// The scrolls since the last flush. Each row that scrolled off the top is
+// The scrolls since the last frame. Each row that scrolled off the top is
 // painted on the terminal's top rows first, as it was when it went, so the
 // terminal's history gets it whole; a batch of at most a window of them goes
 // up at a time. Rows the model no longer keeps are left out.

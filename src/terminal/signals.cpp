@@ -36,13 +36,13 @@ constexpr SignalRole kSignals[] = {
     {SIGABRT, SignalAction::Crash},
 };
 
-// The run's terminal: what a handler needs to give it back.
+// The run's terminal: what a handler needs to hand it back.
 struct TerminalHold {
     volatile std::sig_atomic_t fd = -1;
     volatile std::sig_atomic_t modesSaved = 0;
     termios modes{};
-    volatile std::sig_atomic_t restoreLength = 0;
-    char restore[256] = {};
+    volatile std::sig_atomic_t handBackLength = 0;
+    char handBack[256] = {};
 };
 
 // What the printer changed: a tty's modes (and, during a stop, the run's
@@ -85,18 +85,18 @@ sigset_t HeldSignals() noexcept {
 // Without waiting: a terminal whose output is stopped (or whose reader has
 // stopped reading) must not hold an ending or a stop; what it cannot take
 // is lost.
-void SendRestoreBytes() noexcept {
+void SendHandBackBytes() noexcept {
     const int fd = gTerminal.fd;
-    const auto length = static_cast<std::size_t>(gTerminal.restoreLength);
+    const auto length = static_cast<std::size_t>(gTerminal.handBackLength);
     if (fd < 0 || length == 0) return;
     const int flags = fcntl(fd, F_GETFL);
     const bool blocking = flags != -1 && !(flags & O_NONBLOCK);
     if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    [[maybe_unused]] const ssize_t ignored = write(fd, gTerminal.restore, length);
+    [[maybe_unused]] const ssize_t ignored = write(fd, gTerminal.handBack, length);
     if (blocking) fcntl(fd, F_SETFL, flags);
 }
 
-// Whether the held terminal is the run's to give back: the run is its
+// Whether the taken terminal is the run's to hand back: the run is its
 // foreground job, or it is no controlling terminal at all (a run without
 // one uses the terminal on its standard streams). A run in the background
 // (started with `&`, or continued with `bg`) leaves the terminal to the
@@ -110,9 +110,10 @@ bool TerminalIsOurs() noexcept {
     return ours;
 }
 
-// The saved modes back at once, not after the output has drained: from a
-// handler, a terminal that never drains must not hold an ending or a stop.
-void PutSavedModesNow() noexcept {
+// The saved modes handed back at once, not after the output has drained:
+// from a handler, a terminal that never drains must not hold an ending or a
+// stop.
+void HandBackModesNow() noexcept {
     if (!TerminalModesSaved()) return;
     const int savedErrno = errno;
     tcsetattr(gTerminal.fd, TCSANOW, &gTerminal.modes);
@@ -142,15 +143,15 @@ extern "C" void OnBreak(int) { RequestBreak(); }
 
 extern "C" void OnRefused(int) {}
 
-// Terminating and crash signals: everything given back, then the process
+// Terminating and crash signals: everything handed back, then the process
 // dies of the same signal with its default action (raised again here, it is
 // delivered when the handler returns).
 extern "C" void OnEnding(int signo) {
     const int saved = errno;
     EndPrintCommand();
     if (TerminalIsOurs()) {
-        SendRestoreBytes();
-        PutSavedModesNow();
+        SendHandBackBytes();
+        HandBackModesNow();
     }
     if (gTerminal.fd >= 0) close(gTerminal.fd);
     gTerminal.fd = -1;
@@ -170,8 +171,8 @@ extern "C" void OnEnding(int signo) {
 extern "C" void OnStop(int signo) {
     const int saved = errno;
     if (TerminalIsOurs()) {
-        SendRestoreBytes();
-        PutSavedModesNow();
+        SendHandBackBytes();
+        HandBackModesNow();
     }
     const int printer = gPrinter.fd;
     const bool printerAside = printer >= 0 && tcgetattr(printer, &gPrinter.during) == 0;
@@ -191,7 +192,8 @@ extern "C" void OnStop(int signo) {
     raise(signo);
 
     // Continued (or never stopped, in an orphaned process group): the printer
-    // gets the run's modes again at once, the terminal at the next flush.
+    // gets the run's modes again at once; the terminal is taken again when
+    // the screen is next shown.
     if (printerAside && gPrinter.fd == printer) tcsetattr(printer, TCSANOW, &gPrinter.during);
     gContinued = 1;
     WakeKeyWait();
@@ -199,8 +201,8 @@ extern "C" void OnStop(int signo) {
     errno = saved;
 }
 
-// After any stop, SIGSTOP included, the terminal is set up and painted again
-// at the next flush; a question that waits is woken for it.
+// After any stop, SIGSTOP included, the terminal is taken and painted again
+// when the screen is next shown; a question that waits is woken for it.
 extern "C" void OnContinue(int) {
     gContinued = 1;
     WakeKeyWait();
@@ -241,7 +243,7 @@ void InstallSignalHandlers(RunKind kind) {
     stack_t stack{};
     stack.ss_sp = gAltStack;
     stack.ss_size = sizeof gAltStack;
-    sigaltstack(&stack, nullptr);  // without it a stack overflow dies with nothing given back
+    sigaltstack(&stack, nullptr);  // without it a stack overflow dies with nothing handed back
     std::vector<SignalRole> roles(std::begin(kSignals), std::end(kSignals));
     for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) {
         roles.push_back(SignalRole{signo, SignalAction::Terminate});
@@ -270,24 +272,24 @@ SignalsHeld::SignalsHeld() noexcept {
 
 SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
-void HoldTerminal(int fd) noexcept {
+void TakeTerminal(int fd) noexcept {
     const SignalsHeld held;
     gTerminal.fd = fd;
     gTerminal.modesSaved = 0;
-    gTerminal.restoreLength = 0;
+    gTerminal.handBackLength = 0;
 }
 
-int HeldTerminal() noexcept { return gTerminal.fd; }
+int TakenTerminal() noexcept { return gTerminal.fd; }
 
-void SetRestoreBytes(std::string_view bytes) noexcept {
-    const std::size_t length = std::min(bytes.size(), sizeof gTerminal.restore);
-    if (static_cast<std::size_t>(gTerminal.restoreLength) == length &&
-        std::memcmp(gTerminal.restore, bytes.data(), length) == 0) {
+void SetHandBackBytes(std::string_view bytes) noexcept {
+    const std::size_t length = std::min(bytes.size(), sizeof gTerminal.handBack);
+    if (static_cast<std::size_t>(gTerminal.handBackLength) == length &&
+        std::memcmp(gTerminal.handBack, bytes.data(), length) == 0) {
         return;
     }
     const SignalsHeld held;
-    std::memcpy(gTerminal.restore, bytes.data(), length);
-    gTerminal.restoreLength = static_cast<std::sig_atomic_t>(length);
+    std::memcpy(gTerminal.handBack, bytes.data(), length);
+    gTerminal.handBackLength = static_cast<std::sig_atomic_t>(length);
 }
 
 void SaveTerminalModes(const termios& modes) noexcept {
@@ -299,7 +301,7 @@ void SaveTerminalModes(const termios& modes) noexcept {
 
 bool TerminalModesSaved() noexcept { return gTerminal.fd >= 0 && gTerminal.modesSaved; }
 
-void RestoreTerminalModes() noexcept {
+void HandBackModes() noexcept {
     if (!TerminalModesSaved()) return;
     const int savedErrno = errno;
     tcsetattr(gTerminal.fd, TCSADRAIN, &gTerminal.modes);
@@ -307,10 +309,10 @@ void RestoreTerminalModes() noexcept {
     errno = savedErrno;
 }
 
-void LetGoOfTerminal() noexcept {
-    RestoreTerminalModes();
+void CloseTerminal() noexcept {
+    HandBackModes();
     const int fd = gTerminal.fd;
-    HoldTerminal(-1);
+    TakeTerminal(-1);
     if (fd >= 0) close(fd);
 }
 
@@ -357,7 +359,7 @@ bool TakeBreakRequest() noexcept {
     return true;
 }
 
-bool TakeContinued() noexcept {
+bool WasContinued() noexcept {
     if (!gContinued) return false;
     gContinued = 0;
     return true;

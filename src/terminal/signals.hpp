@@ -1,6 +1,6 @@
 #pragma once
 // The one owner of the program's asynchronous signal state: the terminal's
-// descriptor with its saved modes and restore bytes, the break request and the
+// descriptor with its saved modes and hand-back bytes, the break request and the
 // pipe that wakes a key wait, the stop-and-continue mark, and what the printer
 // changed (a tty's modes, a command's process group). Handlers touch nothing
 // else and call only async-signal-safe functions.
@@ -22,9 +22,9 @@ enum class SignalAction {
     Break,      // the break key from outside: taken by the next (or waiting) key wait
     Stop,       // the terminal (when it is the run's) and the printer tty handed back, then
                 // stopped; taken again on continue
-    Continue,   // raw mode and the screen taken again at the next flush; a key wait is woken
-    Resize,     // a key wait is woken, so the screen is drawn again at the new size at once
-    Terminate,  // the terminal given back (when it is the run's) and closed, the printer
+    Continue,   // the terminal taken again when the screen is next shown; a key wait is woken
+    Resize,     // a key wait is woken, so the screen is shown again at the new size at once
+    Terminate,  // the terminal handed back (when it is the run's) and closed, the printer
                 // tty's modes put back, the print command ended; then the signal's own
                 // default action (status 128 + n)
     Crash,      // the same, on a stack of its own
@@ -66,27 +66,30 @@ private:
 
 // ---- The terminal
 
-// The run's terminal, given back by every signal ending; -1: none. The
-// descriptor is the run's own, closed at the end (LetGoOfTerminal, or a
-// signal ending). Forgets modes saved for a terminal held before.
-void HoldTerminal(int fd) noexcept;
-int HeldTerminal() noexcept;
+// Takes the run's terminal (-1: none), which every signal ending hands back.
+// The descriptor is the run's own, closed at the end (CloseTerminal, or a
+// signal ending). Forgets modes saved for a terminal taken before. TakenTerminal
+// gives the descriptor taken.
+void TakeTerminal(int fd) noexcept;
+int TakenTerminal() noexcept;
 
-// The bytes a handler writes to undo what the run changed on the terminal.
-// Copied (up to 256 bytes); nothing happens when they are the bytes held.
-void SetRestoreBytes(std::string_view bytes) noexcept;
+// The bytes a handler writes to hand the terminal back: they undo what the
+// run changed on it. Copied (up to 256 bytes); nothing happens when they are
+// the bytes already set.
+void SetHandBackBytes(std::string_view bytes) noexcept;
 
-// The modes the held terminal had before the run changed them; kept from the
-// first call until they are put back and forgotten. (A handler puts them back
-// at once; a stop keeps them for raw mode again after the continue.)
+// The modes the taken terminal had before the run changed them; kept from
+// the first call until they are handed back and forgotten. (A handler hands
+// them back at once; a stop keeps them for raw mode again after the
+// continue.)
 void SaveTerminalModes(const termios& modes) noexcept;
 bool TerminalModesSaved() noexcept;
-// Puts the saved modes back, once the output has drained, and forgets them.
-void RestoreTerminalModes() noexcept;
+// Hands the saved modes back, once the output has drained, and forgets them.
+void HandBackModes() noexcept;
 
-// The end of the run: the modes put back, the terminal's descriptor closed
-// and the terminal no longer held.
-void LetGoOfTerminal() noexcept;
+// The end of the terminal's life in the run: the modes handed back
+// (HandBackModes), the descriptor closed and the terminal no longer taken.
+void CloseTerminal() noexcept;
 
 // ---- The break key and a waiting key wait
 
@@ -104,7 +107,7 @@ bool BreakRequested() noexcept;
 bool TakeBreakRequest() noexcept;
 
 // Whether the program was continued after a stop since the last call.
-bool TakeContinued() noexcept;
+bool WasContinued() noexcept;
 
 // ---- The printer
 

@@ -14,16 +14,16 @@
 namespace vorn {
 namespace {
 
-constexpr int kMaxBellsPerFlush = 8;
+constexpr int kMaxBellsPerFrame = 8;
 
 void Send(TerminalAdapter& a, std::string_view data) {
     if (data.empty()) return;
-    // A handler's restore bytes come after the frame, never inside a sequence.
+    // A handler's hand-back bytes come after the frame, never inside a sequence.
     const SignalsHeld held;
     if (!WriteAll(a.fd, data, &a.writeCalls)) a.lost = true;
 }
 
-bool Inactive(const TerminalAdapter& a) { return a.fd < 0 || a.lost || a.released; }
+bool Inactive(const TerminalAdapter& a) { return a.fd < 0 || a.lost || a.handedBack; }
 
 void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack) {
     const ScreenChanges changes = TakeChanges(s);
@@ -32,7 +32,7 @@ void Compose(TerminalAdapter& a, TextScreen& s, std::string& out, bool handBack)
     } else {
         PaintScreen(a, s, changes, out, handBack);
     }
-    const int bells = std::min(changes.bells, kMaxBellsPerFlush);
+    const int bells = std::min(changes.bells, kMaxBellsPerFrame);
     if (a.caps.bel) {
         for (int i = 0; i < bells; ++i) out += *a.caps.bel;
     }
@@ -60,7 +60,7 @@ TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, boo
         a.shown.rows = a.caps.lines;
         a.shown.cols = a.caps.cols;
     }
-    a.emergency = RestoreBytes(a);
+    a.signalHandBack = UndoBytes(a);
     return a;
 }
 
@@ -81,7 +81,7 @@ TextScreen MakeScreenFor(const TerminalAdapter& a) {
     return s;
 }
 
-void FlushScreen(TerminalAdapter& a, TextScreen& s) {
+void ShowFrame(TerminalAdapter& a, TextScreen& s) {
     if (Inactive(a)) {
         TakeChanges(s);
         return;
@@ -91,12 +91,12 @@ void FlushScreen(TerminalAdapter& a, TextScreen& s) {
     Send(a, out);
 }
 
-bool FlushRedirected(TextScreen& s, int fd, const TextCharset& charset) {
+bool WriteRedirected(TextScreen& s, int fd, const TextCharset& charset) {
     const std::string text = TakeRedirected(s);
     return WriteAll(fd, charset.bytesAsCodes ? text : CharsetText(charset, text));
 }
 
-void ReleaseTerminal(TerminalAdapter& a, TextScreen& s) {
+void HandBackTerminal(TerminalAdapter& a, TextScreen& s) {
     if (Inactive(a)) {
         TakeChanges(s);
         return;
@@ -111,16 +111,16 @@ void ReleaseTerminal(TerminalAdapter& a, TextScreen& s) {
         out += HandBackBytes(a, s, rows, cols);
     }
     Send(a, out);
-    a.released = true;
+    a.handedBack = true;
 }
 
-std::string_view EmergencyRestoreBytes(const TerminalAdapter& a) { return a.emergency; }
+std::string_view SignalHandBackBytes(const TerminalAdapter& a) { return a.signalHandBack; }
 
 void ForgetTerminal(TerminalAdapter& a) {
     ForgetShadow(a);
     a.shown.row = a.shown.col = 0;
     a.shown.attr = -1;
-    a.shown.cursorVisible = true;  // the emergency bytes showed it
+    a.shown.cursorVisible = true;  // the hand-back bytes showed it
     a.shown.shape = -1;
     a.line.text.clear();
     a.line.col = 0;

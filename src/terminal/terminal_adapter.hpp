@@ -1,7 +1,7 @@
 #pragma once
 // Shows a TextScreen on a real terminal. The capabilities of the terminal are
 // read from terminfo once, at open; what the terminal shows is kept in a
-// shadow grid, so a flush sends only the cells that changed, and it sends them
+// shadow grid, so a frame sends only the cells that changed, and it sends them
 // in one write loop. The text window scrolls as the terminal's scroll region,
 // so the bottom row stays put, and every row is painted before it scrolls off
 // the top, so the terminal's history holds the whole run; the region is set
@@ -27,7 +27,7 @@
 namespace vorn {
 
 // What the terminal shows, as far as the painters know (1-based; 0 =
-// unknown): theirs alone, kept from one flush to the next.
+// unknown): theirs alone, kept from one frame to the next.
 struct TerminalShows {
     int rows = 0, cols = 0;   // the terminal's size as last seen
     std::vector<int> shadow;  // per cell: code | shown attribute << 8; -1 unknown
@@ -59,11 +59,11 @@ struct TerminalAdapter {
     bool colour = false;         // colour sequences are sent
     bool lineByLine = false;     // no cursor addressing: plain lines
     bool lost = false;           // a write failed; nothing more is sent
-    bool released = false;       // handed back; nothing more is sent
+    bool handedBack = false;     // handed back; nothing more is sent
     std::size_t writeCalls = 0;  // write(2) calls made, so tests can count them
     TerminalShows shown;
     TerminalLine line;
-    std::string emergency;  // see EmergencyRestoreBytes
+    std::string signalHandBack;  // see SignalHandBackBytes
 };
 
 // Reads the capabilities of `termName` (null or empty: no TERM) for the
@@ -85,33 +85,33 @@ TextScreen MakeScreenFor(const TerminalAdapter& adapter);
 // model's size stays fixed; a resized terminal is painted again, one smaller
 // than the screen shows the part of it around the cursor, one larger shows
 // it at its top left with blanks in the terminal's own colours around it.
-void FlushScreen(TerminalAdapter& adapter, TextScreen& screen);
+void ShowFrame(TerminalAdapter& adapter, TextScreen& screen);
 
 // Sends the screen's redirected text to `fd` (standard output, redirected)
 // and takes it, in the locale's character set (in code page 437, the C
 // locale's way, unchanged). False on a write error, with errno kept.
-bool FlushRedirected(TextScreen& screen, int fd, const TextCharset& charset = Cp437Charset());
+bool WriteRedirected(TextScreen& screen, int fd, const TextCharset& charset = Cp437Charset());
 
-// The hand-back at the end of a run, after RestoreScreen: a final flush, the
+// The hand-back at the end of a run, after HandBackScreen: a final frame, the
 // scroll region reset, attributes reset for what follows, the cursor in its
 // normal shape and visible at the start of a fresh line below everything the
 // run drew (the row where the last output left it, when that is blank). One
 // write.
-void ReleaseTerminal(TerminalAdapter& adapter, TextScreen& screen);
+void HandBackTerminal(TerminalAdapter& adapter, TextScreen& screen);
 
 // Bytes that undo what the run changed on the terminal (colour, cursor shape
 // and visibility), prepared at open so that a signal handler can send them
 // with write(2) alone. The terminal holds no scroll region between writes, so
 // they do not depend on its size. The view is into the adapter: take it once
 // the adapter has its place for the run. Empty where nothing needs undoing.
-std::string_view EmergencyRestoreBytes(const TerminalAdapter& adapter);
+std::string_view SignalHandBackBytes(const TerminalAdapter& adapter);
 
 // The terminal's size by TIOCGWINSZ; false (rows and cols unchanged) where
 // it is not known.
 bool QueryTerminalSize(int fd, int& rows, int& cols);
 
 // After the program was stopped and continued, the terminal may show anything
-// (the shell has written on it): the next flush paints every cell again and
+// (the shell has written on it): the next frame paints every cell again and
 // sets colours, cursor and shape afresh.
 void ForgetTerminal(TerminalAdapter& adapter);
 

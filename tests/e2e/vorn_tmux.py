@@ -1282,7 +1282,7 @@ class ScrollbackAndResizeTest(Bounded):
 
 
 # ---------------------------------------------------------------------------------------------
-# Signal endings: every signal that ends the process gives the terminal back first
+# Signal endings: every signal that ends the process hands the terminal back first
 
 AFTER = "<after>"  # what the shell writes once the program has gone
 PRINTER_FAILURES = {24: "Device timeout", 25: "Device fault", 27: "Out of paper",
@@ -1458,7 +1458,7 @@ class PrintCommandSignalTest(Bounded):
 @needs_tmux
 class PrintCommandWordsTest(Bounded):
     """What a print command writes (a spooler's request id, its complaint) reaches standard error
-    only after the terminal has been given back: below the screen, never over it."""
+    only after the terminal has been handed back: below the screen, never over it."""
 
     def test_the_spoolers_words_come_below_the_screen(self):
         printer = "|echo request id is q-1 '(0 file(s))'; cat >/dev/null; echo 'lp: done' >&2"

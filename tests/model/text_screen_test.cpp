@@ -157,7 +157,7 @@ TEST(TextScreenTest, StandardRunLeavesTheLast23LinesAndChangesNothingAtTheEnd) {
         NewLine(s);
     }
     const TextScreen before = s;
-    RestoreScreen(s);
+    HandBackScreen(s);
     for (int r = 1; r <= 25; ++r) {
         EXPECT_TRUE(std::ranges::equal(RowCells(s, r), RowCells(before, r))) << "row " << r;
     }
@@ -171,17 +171,17 @@ TEST(TextScreenTest, StandardRunLeavesTheLast23LinesAndChangesNothingAtTheEnd) {
     EXPECT_EQ(CursorOf(s).shape, CursorShape::Normal);
 }
 
-TEST(TextScreenTest, RestoreRemovesKeyLineInGreyOnBlack) {
+TEST(TextScreenTest, HandBackRemovesKeyLineInGreyOnBlack) {
     TextScreen s = SetUpScreen();
     ToggleKeyLine(s);
     ShowInputCursor(s, CursorShape::Insert);
-    RestoreScreen(s);
+    HandBackScreen(s);
     EXPECT_TRUE(RowIs(s, 25, "", 0x07));
     EXPECT_TRUE(RowIs(s, 24, "", kRedOnBlue));
     EXPECT_EQ(CursorOf(s).shape, CursorShape::Normal);
 }
 
-TEST(TextScreenTest, SelectTextModeAndRestoreKeepWhatIsShown) {
+TEST(TextScreenTest, SelectTextModeAndHandBackKeepWhatIsShown) {
     TextScreen s = MakeTextScreen(80, 25, 3, 1);
     SetColours(s, 12, 1, 0);  // colours set before the mode is chosen
     WriteText(s, "old");
@@ -190,14 +190,14 @@ TEST(TextScreenTest, SelectTextModeAndRestoreKeepWhatIsShown) {
     SetColours(s, 12, 1, 0);
     ClearScreen(s);
     WriteText(s, "table");
-    RestoreScreen(s);
+    HandBackScreen(s);
     // The mode never changes, so the table stays.
     EXPECT_EQ(RowText(s, 1).substr(0, 5), "table");
 }
 
-TEST(TextScreenTest, RestoreBeforeAnyScreenOperationDoesNothing) {
+TEST(TextScreenTest, HandBackBeforeAnyScreenOperationDoesNothing) {
     TextScreen s = MakeTextScreen(80, 25);
-    RestoreScreen(s);
+    HandBackScreen(s);
     EXPECT_FALSE(Started(s));
     EXPECT_FALSE(CursorOf(s).visible);
 }

@@ -66,6 +66,10 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
         {{"--format=csv2", site}, UsageError,
          "invalid argument 'csv2' for '--format' (text, csv or json)"},
         {{"--lat"}, UsageError, "option '--latitude' requires an argument"},
+        {{site, "--latitude=1,2", "--longitude=3,4", "--variation=0", "--chart"}, UsageError,
+         "option '--chart' requires an argument"},
+        {{"--chart=sky.svg"}, UsageError,
+         "missing option '--site' (the site needs --site, --latitude, --longitude and --variation)"},
         {{"--print"}, UsageError,
          "missing option '--site' (the site needs --site, --latitude, --longitude and --variation)"},
         {{site, "--latitude=1,2", "--longitude=3,4"}, UsageError,
@@ -89,9 +93,9 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
 }
 
 TEST(CommandLineTest, SiteOptionsTakeTheirValueAttachedOrNextWhateverItLooksLike) {
-    const CommandLine line =
-        Parse({"--site", "--latitude", "--latitude", "-33,30", "--longitude=", "--variation=a=b",
-               "--format", "csv", "--print", "--format=json", "--site=Lima, Peru"});
+    const CommandLine line = Parse({"--site", "--latitude", "--latitude", "-33,30",
+                                    "--longitude=", "--variation=a=b", "--format", "csv", "--print",
+                                    "--format=json", "--site=Lima, Peru", "--ch", "-sky.png"});
     ASSERT_EQ(line.action, CommandLineAction::Table) << line.error;
     EXPECT_EQ(line.table.site, "Lima, Peru") << "the last one counts";
     EXPECT_EQ(line.table.latitude, "-33,30");
@@ -99,12 +103,14 @@ TEST(CommandLineTest, SiteOptionsTakeTheirValueAttachedOrNextWhateverItLooksLike
     EXPECT_EQ(line.table.variation, "a=b");
     EXPECT_EQ(line.table.format, TableFormat::Json);
     EXPECT_TRUE(line.table.print);
+    EXPECT_EQ(line.table.chart, "-sky.png") << "its ending is checked where the chart is made";
 
     const CommandLine plain =
         Parse({"--site", "x", "--latitude", "40,30", "--longitude", "79,55", "--variation", "6.5"});
     ASSERT_EQ(plain.action, CommandLineAction::Table);
     EXPECT_EQ(plain.table.format, TableFormat::Text);
     EXPECT_FALSE(plain.table.print);
+    EXPECT_FALSE(plain.table.chart);
     EXPECT_FALSE(plain.table.date);
     EXPECT_TRUE(plain.table.satellites.empty());
 
@@ -188,9 +194,10 @@ TEST(CommandLineTest, UsageErrorPointsToTheHelpAndTheHelpNamesEveryOption) {
     const std::string help{UsageText()};
     EXPECT_EQ(help.rfind("Usage: vorn", 0), 0u) << "the help opens with the usage line";
     for (const char* word :
-         {"--help", "-h,", "--version", "-V,", "--site", "--latitude", "--longitude", "--variation",
-          "wmm", "WMM2025", "2029-12-31", "--date", "--satellite", "--format", "csv", "json",
-          "--print", "VORN_PRINTER", "/dev/lp0"}) {
+         {"--help",     "-h,",         "--version",    "-V,",          "--site",
+          "--latitude", "--longitude", "--variation",  "wmm",          "WMM2025",
+          "2029-12-31", "--date",      "--satellite",  "--format",     "csv",
+          "json",       "--print",     "--chart FILE", "VORN_PRINTER", "/dev/lp0"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(help.back(), '\n');

@@ -22,7 +22,7 @@ TEST(TerminalAdapterTest, ClearAndScrollPaintBlanksWithoutBce) {
         const bool bce = std::string(term) == "xterm-256color";
         TermRun run(term);
         run.SetUp();
-        run.Flush();
+        run.Show();
         const std::string cleared = run.pty.Take();
         const auto blanks = std::count(cleared.begin(), cleared.end(), ' ');
         if (bce) {
@@ -33,7 +33,7 @@ TEST(TerminalAdapterTest, ClearAndScrollPaintBlanksWithoutBce) {
             EXPECT_FALSE(Has(cleared, "\x1b[J"));
         }
         for (int i = 0; i < 25; ++i) run.Line(std::string(80, 'x'));
-        run.Flush();
+        run.Show();
         const std::string scrolled = run.pty.Take();
         const std::string blankRow(80, ' ');
         EXPECT_EQ(Has(scrolled, blankRow), !bce);
@@ -44,12 +44,12 @@ TEST(TerminalAdapterTest, ControlCodesShowAsGlyphs) {
     for (bool utf8 : {true, false}) {
         TermRun run("xterm-256color", utf8);
         run.SetUp();
-        run.Flush();
+        run.Show();
         run.pty.Take();
         WriteText(run.screen,
                   "A\x1b"
                   "B\x07\xdb");
-        run.Flush();
+        run.Show();
         const std::string bytes = run.pty.Take();
         EXPECT_TRUE(Has(bytes, utf8 ? "A\xe2\x86\x90"
                                       "B\xe2\x80\xa2\xe2\x96\x88"
@@ -66,12 +66,12 @@ TEST(TerminalAdapterTest, OnlyChangesAreSent) {
     run.Ask("prompt ");
     run.pty.Take();
     const std::size_t writes = run.adapter.writeCalls;
-    run.Flush();
+    run.Show();
     EXPECT_EQ(run.adapter.writeCalls, writes);  // nothing changed, nothing written
     // from row 2, column 8 back to row 1, column 3
     for (int i = 0; i < 8 + 77; ++i) CursorBack(run.screen);
     WriteText(run.screen, "R");
-    run.Flush();
+    run.Show();
     const std::string bytes = run.pty.Take();
     EXPECT_EQ(run.adapter.writeCalls, writes + 1);
     EXPECT_TRUE(Has(bytes, "\x1b[1;3HR")) << bytes;
@@ -92,15 +92,15 @@ TEST(TerminalAdapterTest, CursorShapesAndBell) {
         run.SetUp();
         ShowInputCursor(run.screen, CursorShape::Insert);
         Beep(run.screen);
-        run.Flush();
+        run.Show();
         const std::string insert = run.pty.Take();
         EXPECT_TRUE(Has(insert, k.insert));
         EXPECT_EQ(insert.back(), '\x07');
         ShowInputCursor(run.screen, CursorShape::Normal);
-        run.Flush();
+        run.Show();
         EXPECT_EQ(run.pty.Take(), k.normal);
         HideCursor(run.screen);
-        run.Flush();
+        run.Show();
         EXPECT_TRUE(Has(run.pty.Take(), "\x1b[?25l"));
     }
 }
@@ -121,12 +121,12 @@ TEST(TerminalAdapterTest, ResizeKeepsTheModelAndStaysInside) {
     EXPECT_FALSE(Has(bytes, ";41H"));
     EXPECT_FALSE(Has(bytes, std::string(41, 'y')));
     run.pty.Resize(25, 80);
-    run.Flush();
+    run.Show();
     const std::string back = run.pty.Take();
     EXPECT_TRUE(Has(back, "again")) << back;  // repainted once it fits again
 }
 
-// Rows written and scrolled away between two flushes are painted on the top
+// Rows written and scrolled away between two frames are painted on the top
 // rows before they scroll off, so the terminal's history gets every one of
 // them, in order; the bottom row is left alone.
 TEST(TerminalAdapterTest, RowsThatScrollAwayAreSentBeforeTheyGo) {
@@ -178,7 +178,7 @@ TEST(TerminalAdapterTest, SmallerTerminalShowsThePartAroundTheCursor) {
     EXPECT_TRUE(Has(small, "\x1b[?25h"));  // the cursor is shown where it stands
 
     run.pty.Resize(25, 80);
-    run.Flush();
+    run.Show();
     const std::string grown = run.pty.Take();
     EXPECT_TRUE(Has(grown, "row 1\x1b[K"));
     EXPECT_TRUE(Has(grown, "row 9"));
@@ -197,7 +197,7 @@ TEST(TerminalAdapterTest, SmallerTerminalShowsThePartAroundTheCursor) {
     // Larger than the screen: all of it again at the top left, and beside and
     // below it the terminal's own blanks; no erase of a row reaches beside it.
     run.pty.Resize(40, 100);
-    run.Flush();
+    run.Show();
     const std::string large = run.pty.Take();
     const std::size_t below = large.find("\x1b[26;1H\x1b[J");
     ASSERT_NE(below, std::string::npos) << large;
@@ -232,7 +232,7 @@ TEST(TerminalAdapterTest, TheScreenIsTheConsolesWhateverTheSizeAtTheStart) {
         run.Ask("prompt ");
         run.pty.Take();
         run.pty.Resize(25, 80);
-        run.Flush();
+        run.Show();
         const std::string grown = run.pty.Take();
         EXPECT_TRUE(Has(grown, std::string(70, 'a') + "bcdefghij")) << grown;  // one row
         EXPECT_TRUE(Has(grown, "\r\nprompt")) << grown;                        // on the row below
@@ -323,10 +323,10 @@ TEST(TerminalAdapterTest, BottomRightCornerOnlyWhereTheWrapWaits) {
         ASSERT_EQ(run.adapter.caps.am && !run.adapter.caps.xenl, !c.cornerSent);
         run.SetUp();
         for (int row = 1; row < 24; ++row) NewLine(run.screen);
-        run.Flush();
+        run.Show();
         run.pty.Take();
         WriteText(run.screen, std::string(79, 'a') + "Q");
-        run.Flush();
+        run.Show();
         const std::string bytes = run.pty.Take();
         EXPECT_TRUE(Has(bytes, std::string(79, 'a'))) << "the bottom row not painted";
         EXPECT_EQ(Has(bytes, "Q"), c.cornerSent) << bytes;

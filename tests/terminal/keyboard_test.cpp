@@ -111,12 +111,12 @@ TEST(KeyboardTest, KeyWaitingOnRedirectedInput) {
 
 using Pty = test::PlainPty;
 
-TEST(KeyboardTest, RawModeIsSetAndRestored) {
+TEST(KeyboardTest, RawModeIsSetAndHandedBack) {
     Pty pty;
     termios before{};
     ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
     ASSERT_TRUE(before.c_lflag & ICANON);
-    HoldTerminal(pty.slave);
+    TakeTerminal(pty.slave);
     ASSERT_TRUE(EnterRawMode());
     ASSERT_TRUE(TerminalModesSaved());
 
@@ -134,7 +134,7 @@ TEST(KeyboardTest, RawModeIsSetAndRestored) {
     EXPECT_EQ(WaitKey(keyboard, {}), 3);
     EXPECT_EQ(WaitKey(keyboard, {}), keys::Enter);
 
-    RestoreTerminalModes();
+    HandBackModes();
     EXPECT_FALSE(TerminalModesSaved());
     termios after{};
     ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
@@ -142,7 +142,7 @@ TEST(KeyboardTest, RawModeIsSetAndRestored) {
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0);
-    HoldTerminal(-1);
+    TakeTerminal(-1);
     EXPECT_FALSE(EnterRawMode());
 }
 
@@ -161,48 +161,48 @@ TEST(KeyboardTest, TerminalCharactersInTheLocalesSet) {
     };
     for (const auto& c : cases) {
         Pty pty;
-        HoldTerminal(pty.slave);
+        TakeTerminal(pty.slave);
         ASSERT_TRUE(EnterRawMode());
         Keyboard keyboard = TerminalKeyboard(pty.slave, nullptr, c.locale);
         pty.Type(c.typed);
         std::vector<Key> got;
         for (std::size_t i = 0; i < c.keys.size(); ++i) got.push_back(WaitKey(keyboard, {}));
         EXPECT_EQ(got, c.keys) << testing::PrintToString(std::string(c.typed));
-        RestoreTerminalModes();
-        HoldTerminal(-1);
+        HandBackModes();
+        TakeTerminal(-1);
     }
 }
 
 TEST(KeyboardTest, TerminalKeysAreDecodedAndTypedAheadKeysStay) {
     Pty pty;
-    HoldTerminal(pty.slave);
+    TakeTerminal(pty.slave);
     ASSERT_TRUE(EnterRawMode());
     Keyboard keyboard = TerminalKeyboard(pty.slave, "linux");
     // Typed before anyone asks: still there afterwards.
     pty.Type("\x1b[1;5D\xc3\xa9\x1b\t");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(KeyWaiting(keyboard));
-    int flushes = 0;
-    const auto flush = [&] { ++flushes; };
-    EXPECT_EQ(WaitKey(keyboard, flush), keys::CtrlLeft);
-    EXPECT_EQ(WaitKey(keyboard, flush), 0x82);
-    EXPECT_EQ(WaitKey(keyboard, flush), keys::ShiftTab);  // terminfo's kcbt for linux
-    EXPECT_EQ(flushes, 0);                                // nothing blocked
+    int showings = 0;
+    const auto show = [&] { ++showings; };
+    EXPECT_EQ(WaitKey(keyboard, show), keys::CtrlLeft);
+    EXPECT_EQ(WaitKey(keyboard, show), 0x82);
+    EXPECT_EQ(WaitKey(keyboard, show), keys::ShiftTab);  // terminfo's kcbt for linux
+    EXPECT_EQ(showings, 0);                              // nothing blocked
     EXPECT_FALSE(KeyWaiting(keyboard));
 
     // A lone Esc comes out once its 50 ms have passed; the wait blocked once.
     pty.Type("\x1b");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(WaitKey(keyboard, flush), keys::Esc);
+    EXPECT_EQ(WaitKey(keyboard, show), keys::Esc);
     EXPECT_GE(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(kEscapeTimeoutMs - 5));
-    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(showings, 1);
 
     pty.Type("abc");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     DiscardKeys(keyboard);
     EXPECT_FALSE(KeyWaiting(keyboard));
-    RestoreTerminalModes();
+    HandBackModes();
 }
 
 TEST(KeyboardTest, TerminfoKeysForAnUnknownTerminal) {
@@ -222,7 +222,7 @@ void OnInterrupt(int) {
 // A SIGINT from outside while a key is awaited is taken as Ctrl+Break.
 TEST(KeyboardTest, BreakRequestFromASignalWakesTheWait) {
     Pty pty;
-    HoldTerminal(pty.slave);
+    TakeTerminal(pty.slave);
     ASSERT_TRUE(EnterRawMode());
     Keyboard keyboard = TerminalKeyboard(pty.slave, nullptr);
     struct sigaction action {};
@@ -235,11 +235,11 @@ TEST(KeyboardTest, BreakRequestFromASignalWakesTheWait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         kill(getpid(), SIGINT);
     });
-    int flushes = 0;
-    EXPECT_EQ(WaitKey(keyboard, [&] { ++flushes; }), keys::CtrlBreak);
+    int showings = 0;
+    EXPECT_EQ(WaitKey(keyboard, [&] { ++showings; }), keys::CtrlBreak);
     sender.join();
     EXPECT_EQ(gInterrupts.load(), 1);
-    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(showings, 1);
 
     // Requested while nothing waits: it waits as a key for the next question,
     // ahead of what was typed; discarding drops it.
@@ -252,7 +252,7 @@ TEST(KeyboardTest, BreakRequestFromASignalWakesTheWait) {
     DiscardKeys(keyboard);
     EXPECT_FALSE(KeyWaiting(keyboard));
     sigaction(SIGINT, &previous, nullptr);
-    RestoreTerminalModes();
+    HandBackModes();
 }
 
 }  // namespace

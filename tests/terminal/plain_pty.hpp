@@ -1,6 +1,6 @@
 #pragma once
 // A pseudo-terminal in the modes a new one has (canonical, echoing), for the
-// tests that see what the program changes on a terminal and gives back.
+// tests that see what the program changes on a terminal and hands back.
 
 #include <gtest/gtest.h>
 #include <poll.h>

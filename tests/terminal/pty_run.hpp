@@ -21,7 +21,7 @@
 
 namespace vorn::test {
 
-inline constexpr std::string_view kSentinel = "\x02<end of flush>\x03";
+inline constexpr std::string_view kSentinel = "\x02<end of frame>\x03";
 
 // A pseudo-terminal, 80 x 25 unless given, in raw mode; the adapter writes to
 // the slave side and the test reads what arrives on the master side.
@@ -85,7 +85,7 @@ inline bool HasColour(const std::string& bytes) {
 }
 
 // One run on one terminal, driven the way the line input and the line editor
-// drive the screen: a flush wherever a key is awaited.
+// drive the screen: a frame shown wherever a key is awaited.
 struct TermRun {
     Pty pty;
     TerminalAdapter adapter;
@@ -110,22 +110,22 @@ struct TermRun {
         placed += text.size();
         NewLine(screen);
     }
-    void Flush() {
+    void Show() {
         blanked += static_cast<std::size_t>(PendingChanges(screen).scrolls * ScreenWidth(screen));
-        FlushScreen(adapter, screen);
+        ShowFrame(adapter, screen);
     }
     void Ask(std::string_view prompt) {
         WriteText(screen, prompt);
         placed += prompt.size();
         ShowInputCursor(screen, CursorShape::Normal);
-        Flush();
+        Show();
     }
     void Key(char ch) {
         HideCursor(screen);
         EchoText(screen, std::string_view(&ch, 1));
         ++placed;
         ShowInputCursor(screen, CursorShape::Normal);
-        Flush();
+        Show();
     }
     void Answer(std::string_view text) {
         for (char ch : text) Key(ch);
@@ -134,8 +134,8 @@ struct TermRun {
     }
     void End() {
         blanked += static_cast<std::size_t>(PendingChanges(screen).scrolls * ScreenWidth(screen));
-        RestoreScreen(screen);
-        ReleaseTerminal(adapter, screen);
+        HandBackScreen(screen);
+        HandBackTerminal(adapter, screen);
     }
 };
 

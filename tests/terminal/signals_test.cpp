@@ -22,7 +22,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::string_view kRestore = "<given back>";
+constexpr std::string_view kHandBack = "<handed back>";
 
 using Pty = test::PlainPty;
 
@@ -36,16 +36,16 @@ void Check(bool ok, int code) {
 }
 
 // In a child: the signal owner takes the terminal on `terminal` (raw mode,
-// restore bytes) and the printer tty `printer` (output processing off), and a
+// hand-back bytes) and the printer tty `printer` (output processing off), and a
 // print command runs in a process group of its own with `alive` open. Gives
 // the command's process id.
 pid_t TakeOver(int terminal, int printer, const termios& printerSaved, int alive) {
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     InstallSignalHandlers();
-    HoldTerminal(terminal);
+    TakeTerminal(terminal);
     Check(EnterRawMode(), 90);
-    SetRestoreBytes(kRestore);
+    SetHandBackBytes(kHandBack);
     termios printerRaw = printerSaved;
     printerRaw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     Check(tcsetattr(printer, TCSANOW, &printerRaw) == 0, 91);
@@ -95,7 +95,7 @@ std::vector<int> EndingSignals() {
     return out;
 }
 
-TEST(SignalsTest, EveryEndingGivesEverythingBackAndDiesOfItsSignal) {
+TEST(SignalsTest, EveryEndingHandsEverythingBackAndDiesOfItsSignal) {
     for (const int signo : EndingSignals()) {
         SCOPED_TRACE(std::string("signal ") + std::to_string(signo) + " " + strsignal(signo));
         Pty terminal, printer;
@@ -117,7 +117,7 @@ TEST(SignalsTest, EveryEndingGivesEverythingBackAndDiesOfItsSignal) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << "wait status " << status;
-        EXPECT_NE(terminal.Arrived().find(kRestore), std::string::npos);
+        EXPECT_NE(terminal.Arrived().find(kHandBack), std::string::npos);
         EXPECT_TRUE(SameModes(terminal.Modes(), terminalBefore)) << "terminal modes left changed";
         EXPECT_TRUE(SameModes(printer.Modes(), printerBefore)) << "printer modes left changed";
         EXPECT_TRUE(ClosedSoon(alive[0])) << "the print command outlived the run";
@@ -125,16 +125,16 @@ TEST(SignalsTest, EveryEndingGivesEverythingBackAndDiesOfItsSignal) {
     }
 }
 
-// The restore bytes held are the last ones set, and a handler sends them only
+// The hand-back bytes held are the last ones set, and a handler sends them only
 // after a frame written with the signals held, never inside it.
 TEST(SignalsTest, AFrameWrittenWithSignalsHeldIsNeverCut) {
     Pty terminal;
     const pid_t child = fork();
     if (child == 0) {
         InstallSignalHandlers();
-        HoldTerminal(terminal.slave);
-        SetRestoreBytes("<before the resize>");
-        SetRestoreBytes(kRestore);
+        TakeTerminal(terminal.slave);
+        SetHandBackBytes("<before the resize>");
+        SetHandBackBytes(kHandBack);
         {
             const SignalsHeld held;
             Check(write(terminal.slave, "\x1b[1;", 4) == 4, 93);
@@ -146,7 +146,7 @@ TEST(SignalsTest, AFrameWrittenWithSignalsHeldIsNeverCut) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
-    EXPECT_EQ(terminal.Arrived(), "\x1b[1;1H" + std::string(kRestore));
+    EXPECT_EQ(terminal.Arrived(), "\x1b[1;1H" + std::string(kHandBack));
 }
 
 // In a child process group of its own, held as a run holds them: the terminal
@@ -165,11 +165,11 @@ void StopAndContinue(int stop) {
         setpgid(0, 0);  // a process group whose parent is in the session: it can be stopped
         close(alive[0]);
         const pid_t command = TakeOver(terminal.slave, printer.slave, printerBefore, alive[1]);
-        Check(!TakeContinued(), 96);
+        Check(!WasContinued(), 96);
         SignalReady(ready[1]);
         char byte = 0;
         Check(read(go[0], &byte, 1) == 1, 97);
-        Check(TakeContinued(), 98);
+        Check(WasContinued(), 98);
         termios now{};
         Check(tcgetattr(printer.slave, &now) == 0 && !(now.c_oflag & OPOST), 99);
         // The next stop is handled the same way: the handler is back, with the
@@ -189,7 +189,7 @@ void StopAndContinue(int stop) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
     ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == stop) << "wait status " << status;
-    EXPECT_NE(terminal.Arrived().find(kRestore), std::string::npos);
+    EXPECT_NE(terminal.Arrived().find(kHandBack), std::string::npos);
     EXPECT_TRUE(SameModes(terminal.Modes(), terminalBefore))
         << "terminal modes kept raw while stopped";
     EXPECT_TRUE(SameModes(printer.Modes(), printerBefore)) << "printer modes kept while stopped";
@@ -204,7 +204,7 @@ void StopAndContinue(int stop) {
 
 // A stop hands back the terminal's modes and the printer tty's; the continue
 // gives the printer its run modes again at once (the terminal gets raw mode
-// at the next flush of the session).
+// when the session next shows the screen).
 TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
     for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         SCOPED_TRACE(strsignal(stop));
@@ -213,7 +213,7 @@ TEST(SignalsTest, StopHandsBackAndContinueTakesThePrinterAgain) {
 }
 
 // A terminal whose output is stopped (or whose reader no longer reads) takes
-// none of the restore bytes: an ending, and a stop, go on without them.
+// none of the hand-back bytes: an ending, and a stop, go on without them.
 TEST(SignalsTest, AnEndingOrAStopDoesNotWaitForATerminalThatTakesNoOutput) {
     for (const int signo : {SIGTERM, SIGTSTP}) {
         SCOPED_TRACE(strsignal(signo));
@@ -225,9 +225,9 @@ TEST(SignalsTest, AnEndingOrAStopDoesNotWaitForATerminalThatTakesNoOutput) {
         if (child == 0) {
             setpgid(0, 0);
             InstallSignalHandlers();
-            HoldTerminal(terminal.slave);
+            TakeTerminal(terminal.slave);
             Check(EnterRawMode(), 90);
-            SetRestoreBytes(kRestore);
+            SetHandBackBytes(kHandBack);
             Check(tcflow(terminal.slave, TCOOFF) == 0, 91);
             SignalReady(ready[1]);
             for (;;) pause();
@@ -249,20 +249,20 @@ TEST(SignalsTest, AnEndingOrAStopDoesNotWaitForATerminalThatTakesNoOutput) {
     }
 }
 
-// The end of the run: the modes back, and the run's own descriptor of the
-// terminal closed.
-TEST(SignalsTest, LettingGoPutsTheModesBackAndClosesTheDescriptor) {
+// The end of the run: the modes handed back, and the run's own descriptor of
+// the terminal closed.
+TEST(SignalsTest, ClosingHandsTheModesBackAndClosesTheDescriptor) {
     Pty terminal;
     const termios before = terminal.Modes();
-    const int held = dup(terminal.slave);
-    ASSERT_GE(held, 0);
-    HoldTerminal(held);
+    const int taken = dup(terminal.slave);
+    ASSERT_GE(taken, 0);
+    TakeTerminal(taken);
     ASSERT_TRUE(EnterRawMode());
     EXPECT_FALSE(SameModes(terminal.Modes(), before));
-    LetGoOfTerminal();
+    CloseTerminal();
     EXPECT_TRUE(SameModes(terminal.Modes(), before));
-    EXPECT_EQ(HeldTerminal(), -1);
-    EXPECT_EQ(fcntl(held, F_GETFD), -1) << "the terminal's descriptor left open";
+    EXPECT_EQ(TakenTerminal(), -1);
+    EXPECT_EQ(fcntl(taken, F_GETFD), -1) << "the terminal's descriptor left open";
 }
 
 // SIGXFSZ never ends the run: a write past the file size limit fails with

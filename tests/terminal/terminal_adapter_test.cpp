@@ -90,7 +90,7 @@ TEST(TerminalAdapterTest, NoColourConventionGivesAMonochromeScreen) {
 
 // Terminals that cannot address the cursor get plain lines, rows that
 
-// scrolled away between two flushes included.
+// scrolled away between two frames included.
 
 TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
     for (const char* term : {"dumb", "no-such-terminal", ""}) {
@@ -108,7 +108,7 @@ TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
         CursorBack(run.screen);
         EchoText(run.screen, " ");  // the editor's backspace: rewrite, blank, step back
         CursorBack(run.screen);
-        run.Flush();
+        run.Show();
         EXPECT_EQ(run.pty.Take(), "\rWhat is it ? a \rWhat is it ? a");
         NewLine(run.screen);
         std::string expected = "\r\n";
@@ -118,7 +118,7 @@ TEST(TerminalAdapterTest, LineByLineWithoutCursorAddressing) {
         }
         run.End();
         EXPECT_EQ(run.pty.Take(), expected);
-        EXPECT_TRUE(EmergencyRestoreBytes(run.adapter).empty());
+        EXPECT_TRUE(SignalHandBackBytes(run.adapter).empty());
     }
 }
 
@@ -158,7 +158,7 @@ TEST(TerminalAdapterTest, TheHandBackLeavesAFreshLine) {
             for (const char ch : std::string_view("40,30")) run.Key(ch);
         }
         if (c.rowsAfter > 0) run.pty.Resize(c.rowsAfter, 80);
-        run.Flush();
+        run.Show();
         run.pty.Take();
         run.End();
         const std::string end = run.pty.Take();
@@ -175,10 +175,10 @@ TEST(TerminalAdapterTest, NoTerminalActsOnTheModelAlone) {
     ClearScreen(screen);
     for (int i = 0; i < 30; ++i) NewLine(screen);
     Beep(screen);
-    FlushScreen(adapter, screen);
+    ShowFrame(adapter, screen);
     EXPECT_EQ(PendingChanges(screen).scrolls, 0);
     EXPECT_EQ(PendingChanges(screen).bells, 0);
-    ReleaseTerminal(adapter, screen);
+    HandBackTerminal(adapter, screen);
     EXPECT_EQ(adapter.writeCalls, 0u);
     EXPECT_FALSE(adapter.lost);
 }
@@ -188,7 +188,7 @@ TEST(TerminalAdapterTest, LostTerminalEndsQuietly) {
     run.SetUp();
     close(run.pty.master);
     run.pty.master = -1;
-    run.Flush();  // the slave side now fails with EIO
+    run.Show();  // the slave side now fails with EIO
     EXPECT_TRUE(run.adapter.lost);
     const std::size_t writes = run.adapter.writeCalls;
     run.Line("more");
@@ -196,17 +196,17 @@ TEST(TerminalAdapterTest, LostTerminalEndsQuietly) {
     EXPECT_EQ(run.adapter.writeCalls, writes);
 }
 
-TEST(TerminalAdapterTest, EmergencyBytesUndoTheRunsChanges) {
+TEST(TerminalAdapterTest, SignalHandBackBytesUndoTheRunsChanges) {
     // The cursor stays where it is and takes the terminal's own shape (0),
     // whatever the user's default is. No scroll region is held between
     // writes, so nothing in them depends on the terminal's size.
     const char* expected = "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h";
     Pty pty;
     const TerminalAdapter adapter = OpenTerminalAdapter(pty.slave, "xterm-256color", true, false);
-    EXPECT_EQ(EmergencyRestoreBytes(adapter), expected);
+    EXPECT_EQ(SignalHandBackBytes(adapter), expected);
     pty.Resize(40, 100);
     const TerminalAdapter grown = OpenTerminalAdapter(pty.slave, "xterm-256color", true, false);
-    EXPECT_EQ(EmergencyRestoreBytes(grown), expected);
+    EXPECT_EQ(SignalHandBackBytes(grown), expected);
 }
 
 TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {
@@ -216,7 +216,7 @@ TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {
     RedirectOutput(screen);
     WriteText(screen, "City\x1b\xff");
     NewLine(screen);
-    EXPECT_TRUE(FlushRedirected(screen, fds[1]));
+    EXPECT_TRUE(WriteRedirected(screen, fds[1]));
     EXPECT_TRUE(TakeRedirected(screen).empty());
     close(fds[1]);
     char buf[64];
@@ -228,7 +228,7 @@ TEST(TerminalAdapterTest, RedirectedOutputIsSentUnchanged) {
     ASSERT_GE(full, 0);
     WriteText(screen, "x");
     errno = 0;
-    EXPECT_FALSE(FlushRedirected(screen, full));
+    EXPECT_FALSE(WriteRedirected(screen, full));
     EXPECT_EQ(errno, ENOSPC);
     close(full);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program under valgrind's memory checker, with redirected input and
 # output and no controlling terminal: the Pittsburgh run with its printout, a
-# failing run (latitude 0), a break and input that ends before its line does.
+# failing run (latitude 0), a break and input that ends before its line does;
+# then the sky chart of the site options in its three formats.
 # Each must be free of memory errors and definite leaks, end with its own exit
 # status and give its usual output.
 #
@@ -60,6 +61,25 @@ check "break key at the city question" $r
 r=0
 run past_end 62 'Pittsburgh\r40,3' && [[ $out == *"Input past end of file"* ]] || r=1
 check "input ending inside a line" $r
+
+# The sky chart with the site as options: cairo and its fonts let go of
+# everything by the end, in each format.
+for ending in svg pdf png; do
+    r=0
+    timeout 300 setsid -w \
+        valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+                 --log-file="$dir/chart-$ending.valgrind" "$vorn" --site Pittsburgh \
+                 --latitude 40,30 --longitude 79,55 --variation 6.5 --format csv \
+                 --chart "$dir/sky.$ending" </dev/null >"$dir/chart.out" 2>&1 || r=1
+    if ((r == 0)) && [[ -s $dir/sky.$ending && $(wc -l <"$dir/chart.out") == 22 ]] &&
+        grep -q 'ERROR SUMMARY: 0 errors' "$dir/chart-$ending.valgrind"; then
+        r=0
+    else
+        r=1
+        cat "$dir/chart-$ending.valgrind" "$dir/chart.out"
+    fi
+    check "--chart sky.$ending" $r
+done
 
 echo "valgrind: $passed passed, $failed failed"
 ((failed == 0))

@@ -1,0 +1,192 @@
+#include "chart/chart_drawing.hpp"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace vorn {
+namespace {
+
+// One family for measuring and drawing, so the labels' boxes hold their text.
+constexpr const char* kFontFamily = "DejaVu Sans";
+
+struct Colour {
+    double red, green, blue;
+};
+
+// The marks' and the labels' colours are used for nothing else, so a reader
+// of the SVG can tell them apart.
+constexpr Colour kPaper{1, 1, 1};
+constexpr Colour kSky{0.93, 0.96, 1};
+constexpr Colour kGrid{0.78, 0.82, 0.88};
+constexpr Colour kFrame{0.25, 0.25, 0.3};
+constexpr Colour kArc{0.9, 0.5, 0.1};
+constexpr Colour kMark{0.7, 0.05, 0.1};
+constexpr Colour kLabelGround{1, 0.98, 0.84};
+constexpr Colour kLeader{0.45, 0.45, 0.5};
+constexpr Colour kInk{0.1, 0.1, 0.12};
+constexpr Colour kMuted{0.4, 0.4, 0.45};
+constexpr Colour kCompass{0.75, 0.1, 0.45};
+
+void SetColour(cairo_t* cr, Colour colour) {
+    cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
+}
+
+void SetFont(cairo_t* cr, const TextStyle& style) {
+    cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
+                           style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, style.size);
+}
+
+void Line(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_stroke(cr);
+}
+
+Colour InkColour(Ink ink) {
+    switch (ink) {
+        case Ink::Muted: return kMuted;
+        case Ink::Compass: return kCompass;
+        case Ink::Cardinal:
+        case Ink::Plain: break;
+    }
+    return kInk;
+}
+
+void DrawText(cairo_t* cr, const ChartText& text) {
+    SetFont(cr, text.style);
+    SetColour(cr, InkColour(text.ink));
+    cairo_move_to(cr, text.origin.x, text.origin.y);
+    cairo_show_text(cr, text.text.c_str());
+}
+
+void DrawPlot(cairo_t* cr, const ChartLayout& chart) {
+    const Box& plot = chart.axes.plot;
+    SetColour(cr, kSky);
+    cairo_rectangle(cr, plot.x, plot.y, plot.width, plot.height);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 0.6);
+    SetColour(cr, kGrid);
+    for (const double x : chart.gridX) Line(cr, x, plot.y, x, plot.Bottom());
+    for (const double y : chart.gridY) Line(cr, plot.x, y, plot.Right(), y);
+    cairo_set_line_width(cr, 1);
+    SetColour(cr, kFrame);
+    for (const double x : chart.gridX) Line(cr, x, plot.Bottom(), x, plot.Bottom() + 4);
+    SetColour(cr, kCompass);
+    for (const double x : chart.compassTicks) {
+        Line(cr, x, plot.Bottom() + 18, x, plot.Bottom() + 23);
+    }
+    SetColour(cr, kFrame);
+    cairo_rectangle(cr, plot.x, plot.y, plot.width, plot.height);
+    cairo_stroke(cr);
+}
+
+void DrawSky(cairo_t* cr, const ChartLayout& chart) {
+    if (!chart.arc.empty()) {
+        cairo_set_line_width(cr, 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        SetColour(cr, kArc);
+        cairo_move_to(cr, chart.arc.front().x, chart.arc.front().y);
+        for (const Spot& spot : chart.arc) cairo_line_to(cr, spot.x, spot.y);
+        cairo_stroke(cr);
+    }
+    cairo_set_line_width(cr, 0.7);
+    SetColour(cr, kLeader);
+    for (const SatelliteMark& mark : chart.satellites) {
+        if (mark.labelled && mark.leader) {
+            Line(cr, mark.at.x, mark.at.y, mark.leaderEnd.x, mark.leaderEnd.y);
+        }
+    }
+    for (const SatelliteMark& mark : chart.satellites) {
+        if (!mark.labelled) continue;
+        const Box& box = mark.label.box;
+        SetColour(cr, kLabelGround);
+        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        cairo_fill(cr);
+        DrawText(cr, mark.label);
+    }
+    SetColour(cr, kMark);
+    for (const SatelliteMark& mark : chart.satellites) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, mark.at.x, mark.at.y, chart.markRadius, 0, 2 * 3.141592653589793);
+        cairo_fill(cr);
+    }
+}
+
+cairo_status_t ToSink(void* closure, const unsigned char* data, unsigned int length) {
+    const auto& sink = *static_cast<const ChartSink*>(closure);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), length);
+    return sink(bytes) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+using SurfacePointer = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using ContextPointer = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+SurfacePointer MakeSurface(const ChartLayout& chart, ChartFormat format, const ChartSink& sink) {
+    void* closure = const_cast<ChartSink*>(&sink);
+    switch (format) {
+        case ChartFormat::Svg: {
+            cairo_surface_t* svg =
+                cairo_svg_surface_create_for_stream(ToSink, closure, chart.width, chart.height);
+            cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_PX);
+            return SurfacePointer(svg, cairo_surface_destroy);
+        }
+        case ChartFormat::Pdf:
+            return SurfacePointer(
+                cairo_pdf_surface_create_for_stream(ToSink, closure, chart.width, chart.height),
+                cairo_surface_destroy);
+        case ChartFormat::Png: break;
+    }
+    return SurfacePointer(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(chart.width)),
+                                   static_cast<int>(std::ceil(chart.height))),
+        cairo_surface_destroy);
+}
+
+}  // namespace
+
+TextExtent MeasureChartText(std::string_view text, const TextStyle& style) {
+    // A scratch surface: the toy font's metrics do not depend on the target.
+    // None is kept, so that ReleaseChartFonts finds nothing in use.
+    const SurfacePointer scratch(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1),
+                                 cairo_surface_destroy);
+    const ContextPointer cr(cairo_create(scratch.get()), cairo_destroy);
+    SetFont(cr.get(), style);
+    cairo_font_extents_t font;
+    cairo_font_extents(cr.get(), &font);
+    cairo_text_extents_t extents;
+    const std::string owned(text);
+    cairo_text_extents(cr.get(), owned.c_str(), &extents);
+    return TextExtent{extents.x_advance, font.ascent, font.descent};
+}
+
+bool DrawChart(const ChartLayout& chart, ChartFormat format, const ChartSink& sink) {
+    const SurfacePointer surface = MakeSurface(chart, format, sink);
+    const ContextPointer cr(cairo_create(surface.get()), cairo_destroy);
+    SetColour(cr.get(), kPaper);
+    cairo_paint(cr.get());
+    DrawPlot(cr.get(), chart);
+    DrawSky(cr.get(), chart);
+    for (const ChartText& text : chart.texts) DrawText(cr.get(), text);
+    // The vector surfaces write their one page when finished.
+    bool drawn = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+    if (format == ChartFormat::Png && drawn) {
+        drawn = cairo_surface_write_to_png_stream(
+                    surface.get(), ToSink, const_cast<ChartSink*>(&sink)) == CAIRO_STATUS_SUCCESS;
+    }
+    cairo_surface_finish(surface.get());
+    return drawn && cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+void ReleaseChartFonts() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
+}  // namespace vorn

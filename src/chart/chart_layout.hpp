@@ -1,0 +1,80 @@
+#pragma once
+// The sky chart as positions on a page: the axes, where each point and word
+// goes. Pure; the text's size comes from the caller's measure, so the same
+// layout serves every drawing library and the tests.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/label_placement.hpp"
+#include "chart/sky_view.hpp"
+
+namespace vorn {
+
+struct TextStyle {
+    double size = 9;  // in page units (a pixel of the PNG, a point of the PDF)
+    bool bold = false;
+};
+
+struct TextExtent {
+    double width = 0;    // the advance of the whole text
+    double ascent = 0;   // above the baseline
+    double descent = 0;  // below it
+};
+
+using MeasureText = std::function<TextExtent(std::string_view text, const TextStyle& style)>;
+
+// The colour a text is drawn in.
+enum class Ink { Plain, Muted, Compass, Cardinal };
+
+struct ChartText {
+    std::string text;
+    TextStyle style;
+    Ink ink = Ink::Plain;
+    Spot origin;  // the start of the baseline
+    Box box;      // origin.x to origin.x + width, ascent above to descent below
+};
+
+// The plot's mapping: the true azimuth across, from centre - 100 degrees on
+// the left to centre + 100 on the right (so east stands left of south for a
+// northern site, west left of north for a southern one); the elevation up,
+// 0 on the plot's bottom edge (the horizon) to 90 on its top edge.
+struct ChartAxes {
+    static constexpr double kSpan = 200;  // degrees of azimuth across the plot
+    Box plot;
+    double centre = 180;  // the true azimuth in the middle, a multiple of 90
+
+    double XOf(double trueAzimuth) const;
+    double YOf(double elevation) const;
+};
+
+struct SatelliteMark {
+    Spot at;
+    bool labelled = false;
+    ChartText label;  // its box is where PlaceLabels put it
+    Spot leaderEnd;   // LeaderEnd of the label; the line is drawn when the label is off its row
+    bool leader = false;
+};
+
+struct ChartLayout {
+    double width = 0;
+    double height = 0;
+    ChartAxes axes;
+    double markRadius = 3.5;
+    std::vector<double> gridX;              // true azimuths every 10 degrees, as x
+    std::vector<double> gridY;              // elevations every 10 degrees, as y
+    std::vector<double> compassTicks;       // x of the compass bearings every 10 degrees
+    std::vector<Spot> arc;                  // the visible arc, east to west along the orbit
+    std::vector<SatelliteMark> satellites;  // those above the horizon, in the run's order
+    std::vector<ChartText> texts;           // title, axis numbers, compass points, captions, lists
+};
+
+// Lays out the chart of `view` (from ComputeSkyView for `request`). The page
+// is 780 by 540 units, taller by a line for each line the lists under the
+// plot need past the first two.
+ChartLayout LayOutChart(const ChartRequest& request, const SkyView& view,
+                        const MeasureText& measure);
+
+}  // namespace vorn

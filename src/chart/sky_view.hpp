@@ -1,0 +1,60 @@
+#pragma once
+// What the sky chart shows, in angles: each slot of the run and the visible
+// part of the geostationary arc, seen from the site with the engine's own
+// look angles.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/site.hpp"
+
+namespace vorn {
+
+// One satellite of the run: whatever list the run uses (the catalogue, or
+// slots given for the run), in the run's order.
+struct ChartSlot {
+    std::string name;
+    float orbitLongitude = 0.0f;  // degrees west of Greenwich
+};
+
+// Everything the chart is drawn from. `variationSource` names where the
+// variation came from when it was not typed (a magnetic model and its date);
+// the title shows it.
+struct ChartRequest {
+    Site site;
+    std::vector<ChartSlot> slots;
+    std::optional<std::string> variationSource;
+};
+
+struct SkyPoint {
+    ChartSlot slot;
+    LookAngles angles;      // as the table shows them (variation included)
+    float trueAzimuth = 0;  // the azimuth less the variation, in [0, 360)
+};
+
+struct ArcSample {
+    float trueAzimuth = 0;  // in [0, 360)
+    float elevation = 0;    // 0 at the two ends, positive between
+};
+
+struct SkyView {
+    std::vector<SkyPoint> satellites;  // every slot, in the run's order
+    std::vector<ArcSample> arc;        // east to west along the orbit; empty if none is visible
+    // The true azimuth of the arc's slot on the site's own meridian: where the
+    // arc stands highest (south of a northern site, north of a southern one).
+    float equatorBearing = 180;
+};
+
+// The true azimuth of an angle from the engine: the variation taken off
+// again, in [0, 360).
+float TrueAzimuth(const Site& site, const LookAngles& angles);
+
+// Ends the run through FailRun on the engine's arithmetic faults, as the
+// table does; the arc is sampled half a degree apart between slots 90 degrees
+// east and west of the site, never on the site's meridian itself, and ends
+// where the elevation crosses 0.
+SkyView ComputeSkyView(const Site& site, std::span<const ChartSlot> slots);
+
+}  // namespace vorn
