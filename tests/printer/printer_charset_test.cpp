@@ -26,7 +26,7 @@ TEST(PrinterCharsetTest, NamedForAllElseLocaleForACommand) {
     const Case cases[] = {
         {{"", "UTF-8"}, true, "\u00E9"},
         {{"", "UTF-8"}, false, "\x82"},
-        {{"", "ISO-8859-1"}, true, "\xE9"},
+        {{"", "ISO-8859-1"}, true, "\u00E9"},  // what a spooler's filters read
         {{"", "ANSI_X3.4-1968"}, true, "\x82"},  // the C locale: bytes as they are
         {{"cp437", "UTF-8"}, true, "\x82"},
         {{"utf8", "ANSI_X3.4-1968"}, false, "\u00E9"},
