@@ -13,7 +13,7 @@
 //                    truncated; held from the open to the close, so runs
 //                    print one by one;
 //   "|command"       run by /bin/sh with the bytes on its standard input, as a
-//                    spooler wants text: in the locale's character set, and
+//                    spooler wants text: in UTF-8 (the C locale: as they are), and
 //                    with nothing after the report's last form feed (a line
 //                    end there would start a blank page). Its own output and
 //                    messages reach the user on standard error.
@@ -57,7 +57,7 @@ public:
     // The destination in the same notation, before the first character.
     void UseDestination(std::string destination);
     // What the character set is chosen from; with nothing named, code page
-    // 437 for a device or a file, and the locale's set for a command.
+    // 437 for a device or a file, and UTF-8 for a command.
     void UseCharset(PrinterCharsetChoice choice) { choice_ = std::move(choice); }
     // Keeps a command's output and messages for TakeMessages, for a run whose
     // standard error shares the screen; otherwise the command writes them on

@@ -4,7 +4,12 @@ namespace vorn {
 
 std::optional<TextCharset> ChoosePrinterCharset(const PrinterCharsetChoice& choice, bool command) {
     if (!choice.named.empty()) return FindTextCharset(choice.named);
-    return command ? LocaleTextCharset(choice.locale) : Cp437Charset();
+    if (!command) return Cp437Charset();
+    // A spooler's text filters read UTF-8 whatever the user's locale: a
+    // Latin-1 byte comes out as a box. The C locale's bytes go as they are.
+    const TextCharset locale = LocaleTextCharset(choice.locale);
+    if (locale.bytesAsCodes) return locale;
+    return FindTextCharset("UTF-8");
 }
 
 std::string PrinterCharsetRefusal(std::string_view value) {

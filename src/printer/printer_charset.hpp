@@ -1,8 +1,7 @@
 #pragma once
 // The character set of the printed report. A printer port expects code page
-// 437 bytes, the console's own set; a spooler reads text in the locale's set,
-// and so does an editor reading a printer file. VORN_PRINTER_CHARSET, when
-// set, chooses for every destination.
+// 437 bytes, the console's own set; a spooler reads text in UTF-8.
+// VORN_PRINTER_CHARSET, when set, chooses for every destination.
 
 #include <optional>
 #include <string>
@@ -20,9 +19,9 @@ struct PrinterCharsetChoice {
     std::string locale;  // the locale's nl_langinfo(CODESET)
 };
 
-// The set named, or, when none is, the locale's for a print command and code
-// page 437 for a device or a file. Nothing when the name is no set vorn can
-// print in (see FindTextCharset).
+// The set named, or, when none is, UTF-8 for a print command (in the C
+// locale its bytes as they are) and code page 437 for a device or a file.
+// Nothing when the name is no set vorn can print in (see FindTextCharset).
 std::optional<TextCharset> ChoosePrinterCharset(const PrinterCharsetChoice& choice, bool command);
 
 // The one-line message (with its line end) for a name that is refused.

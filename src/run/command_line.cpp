@@ -325,7 +325,7 @@ std::string_view UsageText() {
            "                a character device, a file (appended to), or |command\n"
            "  VORN_PRINTER_CHARSET\n"
            "                the printed report's character set (UTF-8, ISO-8859-1, CP437,\n"
-           "                ...); unset or empty: the locale's for |command, code page 437\n"
+           "                ...); unset or empty: UTF-8 for |command, code page 437\n"
            "                for a device or a file\n"
            "  NO_COLOR      when set and not empty, the screen is used without colours\n"
            "\n"

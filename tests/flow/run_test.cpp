@@ -274,7 +274,8 @@ TEST(RunTest, APrintCommandSpeaksOnStandardErrorAfterTheRun) {
 }
 
 // A locale of single bytes (here Latin-1, made for the test): typed text is
-// read in it, a spooler gets it, and a printer port code page 437 as ever.
+// read in it, a spooler gets it in UTF-8, and a printer port code page 437 as
+// ever.
 TEST(RunTest, ASingleByteLocaleReadsAndPrintsItsOwnCharacters) {
     const std::string locales = TempPath("locales");
     const std::string make = "rm -rf '" + locales + "' && mkdir -p '" + locales +
@@ -294,9 +295,7 @@ TEST(RunTest, ASingleByteLocaleReadsAndPrintsItsOwnCharacters) {
         {file, file,
          "Montr\x82"
          "al"},
-        {"|cat > '" + spooled + "'", spooled,
-         "Montr\xE9"
-         "al"},
+        {"|cat > '" + spooled + "'", spooled, "Montr\u00e9al"},
     };
     for (const auto& c : cases) {
         unlink(c.path.c_str());

@@ -24,14 +24,11 @@ TEST(PrinterCharsetTest, NamedForAllElseLocaleForACommand) {
         const char* eAcute;  // the bytes of code 0x82, or null when refused
     };
     const Case cases[] = {
-        {{"", "UTF-8"}, true, "\u00E9"},
-        {{"", "UTF-8"}, false, "\x82"},
-        {{"", "ISO-8859-1"}, true, "\xE9"},
+        {{"", "UTF-8"}, true, "\u00E9"},          {{"", "UTF-8"}, false, "\x82"},
+        {{"", "ISO-8859-1"}, true, "\u00E9"},    // what a spooler's filters read
         {{"", "ANSI_X3.4-1968"}, true, "\x82"},  // the C locale: bytes as they are
-        {{"cp437", "UTF-8"}, true, "\x82"},
-        {{"utf8", "ANSI_X3.4-1968"}, false, "\u00E9"},
-        {{"Latin1", "UTF-8"}, false, "\xE9"},
-        {{"latin-one", "UTF-8"}, true, nullptr},
+        {{"cp437", "UTF-8"}, true, "\x82"},       {{"utf8", "ANSI_X3.4-1968"}, false, "\u00E9"},
+        {{"Latin1", "UTF-8"}, false, "\xE9"},     {{"latin-one", "UTF-8"}, true, nullptr},
         {{"latin-one", "UTF-8"}, false, nullptr},
     };
     for (const Case& c : cases) {
