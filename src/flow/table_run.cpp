@@ -40,9 +40,10 @@ std::string Formatted(TableFormat format, const TableSite& site,
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well. A print command writes its own
 // words on standard error as it comes; the printer's other words come first.
-int Print(const Site& site, std::vector<CatalogueEntry> slots, const Settings& settings) {
+int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings) {
     // The names reach the printer as typed answers do.
     const TextCharset locale = LocaleTextCharset(settings.codeset);
+    const Site site = SiteInConsoleCharacters(given, locale);
     for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
     PrinterChannel printer(settings.printer);
     PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
@@ -61,26 +62,26 @@ int Print(const Site& site, std::vector<CatalogueEntry> slots, const Settings& s
 
 // A name for the chart, which is drawn in UTF-8: as it stands in a UTF-8
 // locale, else read in the locale's set as the printed report reads it.
-std::string ChartName(std::string_view name, const Settings& settings) {
-    if (settings.utf8) return std::string(name);
+std::string ChartName(std::string_view name, const TextCharset& locale) {
+    if (locale.utf8) return std::string(name);
     static const TextCharset utf8 = FindTextCharset("UTF-8").value_or(Cp437Charset());
-    return CharsetText(
-        utf8, NameInConsoleCharacters(std::string(name), LocaleTextCharset(settings.codeset)));
+    return CharsetText(utf8, NameInConsoleCharacters(std::string(name), locale));
 }
 
 // The chart's request from the table's rows: the same slots, in their order,
 // and the model and its date when the variation came from the model.
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
+    const TextCharset locale = LocaleTextCharset(settings.codeset);
     ChartRequest request{site.site, {}, std::nullopt};
-    request.site.city = ChartName(site.site.city, settings);
+    request.site.city = ChartName(site.site.city, locale);
     if (site.model) {
         request.variationSource =
             std::string(MagneticModelName()) + ", " + IsoDate(site.model->date);
     }
     for (const TableRow& row : rows) {
         request.slots.push_back(
-            ChartSlot{ChartName(row.entry.name, settings), row.entry.orbitLongitude});
+            ChartSlot{ChartName(row.entry.name, locale), row.entry.orbitLongitude});
     }
     return request;
 }
@@ -148,8 +149,7 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         return 1;
     }
     if (!options.print) return 0;
-    return Print(SiteInConsoleCharacters(site.site, LocaleTextCharset(settings.codeset)),
-                 std::move(slots), settings);
+    return Print(site.site, std::move(slots), settings);
 }
 
 }  // namespace vorn
