@@ -144,4 +144,14 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
     return table.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+std::string FormattedTable(TableFormat format, const TableSite& site,
+                           std::span<const TableRow> rows) {
+    switch (format) {
+        case TableFormat::Csv: return CsvTable(site.site, rows);
+        case TableFormat::Json: return JsonTable(site.site, rows, site.model);
+        case TableFormat::Text: break;
+    }
+    return TextTable(site.site, rows);
+}
+
 }  // namespace vorn

@@ -41,6 +41,10 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows);
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
                       const std::optional<ModelVariation>& model = std::nullopt);
 
+// The table in the format asked for: TextTable, CsvTable or JsonTable.
+std::string FormattedTable(TableFormat format, const TableSite& site,
+                           std::span<const TableRow> rows);
+
 // A value with two decimals, rounded as the screen's fields round it (halves
 // away from zero), with no field width and no overflow mark: 0.125 gives
 // 0.13. A value that rounds to zero is 0.00, never -0.00.

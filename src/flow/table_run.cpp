@@ -27,16 +27,6 @@ int ReportFailure(const RunEnding& ending) {
     return static_cast<int>(ending.code);
 }
 
-std::string Formatted(TableFormat format, const TableSite& site,
-                      const std::vector<TableRow>& rows) {
-    switch (format) {
-        case TableFormat::Csv: return CsvTable(site.site, rows);
-        case TableFormat::Json: return JsonTable(site.site, rows, site.model);
-        case TableFormat::Text: break;
-    }
-    return TextTable(site.site, rows);
-}
-
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well. A print command writes its own
 // words on standard error as it comes; the printer's other words come first.
@@ -127,7 +117,7 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         }
         // Every row first: a failure leaves standard output empty.
         const std::vector<TableRow> rows = ComputeTable(site.site, slots);
-        table = Formatted(options.format, site, rows);
+        table = FormattedTable(options.format, site, rows);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {

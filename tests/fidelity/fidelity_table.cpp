@@ -43,11 +43,7 @@ int main(int argc, char** argv) {
         site = std::get<TableSite>(std::move(read));
         const std::vector<TableRow> rows =
             ComputeTable(site.site, std::get<std::vector<CatalogueEntry>>(slots));
-        switch (line.table.format) {
-            case TableFormat::Csv: table = CsvTable(site.site, rows); break;
-            case TableFormat::Json: table = JsonTable(site.site, rows, site.model); break;
-            case TableFormat::Text: table = TextTable(site.site, rows); break;
-        }
+        table = FormattedTable(line.table.format, site, rows);
     } catch (const RunEnding& ending) {
         std::cerr << FailureReportText(ending) << "\n";
         return static_cast<int>(ending.code);
