@@ -1,8 +1,6 @@
 #include "chart/chart_file.hpp"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,31 +34,6 @@ mode_t NewFileMode() {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// The signals that end a run from outside wait while the temporary file
-// exists, so that an ending never leaves it behind: they are held from
-// before it is made until it is renamed or removed, then take effect as
-// usual. The faults of the program itself, SIGPIPE and SIGXFSZ (a failed
-// write, reported as such) and the stop signals are not held.
-class EndingsHeld {
-public:
-    EndingsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
-                                 SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGXCPU}) {
-            sigaddset(&held, signal);
-        }
-        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&held, signal);
-        pthread_sigmask(SIG_BLOCK, &held, &before_);
-    }
-    ~EndingsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-    EndingsHeld(const EndingsHeld&) = delete;
-    EndingsHeld& operator=(const EndingsHeld&) = delete;
-
-private:
-    sigset_t before_;
-};
-
 }  // namespace
 
 std::optional<ChartFormat> ChartFormatOf(std::string_view path) {
@@ -84,7 +57,6 @@ std::optional<std::string> WriteChartFile(const std::string& path, ChartFormat f
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const EndingsHeld held;
     std::string temporary = folder + "." + name + ".XXXXXX";
     std::vector<char> pattern(temporary.begin(), temporary.end());
     pattern.push_back('\0');

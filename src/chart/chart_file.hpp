@@ -17,8 +17,9 @@ std::optional<ChartFormat> ChartFormatOf(std::string_view path);
 // Computes, lays out and draws the chart of `request` into `path`. It is
 // written under a temporary name in the same folder and renamed over `path`
 // only when complete, so a failed write leaves no file behind (nor changes
-// one already there); a signal from outside that would end the run waits
-// until the temporary file is gone. Gives nullopt when done, else the reason
+// one already there); the caller holds the signals that would end the run
+// around it, so that none leaves the temporary file behind. Gives nullopt when done, else the
+// reason
 // ("No such file or directory"). Ends the run through FailRun on the engine's
 // arithmetic faults, before any file is made.
 std::optional<std::string> WriteChartFile(const std::string& path, ChartFormat format,

@@ -121,6 +121,8 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
+            // No ending from outside may leave the chart's temporary file.
+            const SignalsHeld held(RunKind::Table);
             const auto error =
                 WriteChartFile(*options.chart, *chartFormat, ChartOf(site, rows, settings));
             if (error) return ReportChartError(*options.chart, *error);

@@ -67,16 +67,17 @@ int gWakeReadFd = -1;
 
 alignas(16) char gAltStack[64 * 1024];
 
-bool Held(SignalAction action) {
-    return action == SignalAction::Terminate || action == SignalAction::Stop;
+bool Held(SignalAction action, RunKind kind) {
+    return action == SignalAction::Terminate || action == SignalAction::Stop ||
+           (kind == RunKind::Table && action == SignalAction::Break);
 }
 
 // Not for a handler: SIGRTMIN and SIGRTMAX are library calls.
-sigset_t HeldSignals() noexcept {
+sigset_t HeldSignals(RunKind kind = RunKind::Dialogue) noexcept {
     sigset_t set;
     sigemptyset(&set);
     for (const SignalRole& role : kSignals) {
-        if (Held(role.action)) sigaddset(&set, role.signo);
+        if (Held(role.action, kind)) sigaddset(&set, role.signo);
     }
     for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) sigaddset(&set, signo);
     return set;
@@ -265,8 +266,8 @@ void InstallWriteSignalHandlers() {
     }
 }
 
-SignalsHeld::SignalsHeld() noexcept {
-    const sigset_t held = HeldSignals();
+SignalsHeld::SignalsHeld(RunKind kind) noexcept {
+    const sigset_t held = HeldSignals(kind);
     sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 

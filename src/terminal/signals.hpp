@@ -51,11 +51,12 @@ void InstallWriteSignalHandlers();
 
 // Holds the ending and stopping signals (Terminate, Stop) for its lifetime, so
 // that their handlers run only afterwards: around a frame written to the
-// terminal, and around every update of the state below. Crash signals are
-// never held.
+// terminal, and around every update of the state below. For a Table run
+// SIGINT, which ends it, is held too: around a file that must be written
+// whole or not at all. Crash signals are never held.
 class SignalsHeld {
 public:
-    SignalsHeld() noexcept;
+    explicit SignalsHeld(RunKind kind = RunKind::Dialogue) noexcept;
     ~SignalsHeld();
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
