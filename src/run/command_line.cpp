@@ -39,15 +39,6 @@ struct Reading {
     }
 };
 
-bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 void ApplyFormat(Reading& reading, const char* value) {
     constexpr std::pair<std::string_view, TableFormat> kFormats[] = {
         {"text", TableFormat::Text}, {"csv", TableFormat::Csv}, {"json", TableFormat::Json}};
@@ -193,6 +184,15 @@ void Escape(std::string& shown, unsigned char byte) {
 }
 
 }  // namespace
+
+bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     Reading reading;
