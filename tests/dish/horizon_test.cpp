@@ -28,11 +28,11 @@ TEST(HorizonTest, ObstaclesAcrossNorthAtTheEndsAndByHeightAndDistance) {
         double azimuth;
         std::optional<double> elevation;
     } cases[] = {
-        {0.0, 20.0},       {360.0, 20.0},    {355.0, 20.0},     {10.0, 20.0},  {10.5, {}},
-        {349.9, {}},       {90.0, 21.80141}, {150.0, 21.80141}, {110.0, 30.0},  // overlapping: the
-                                                                                // highest counts
-        {180.0, 21.80141}, {200.0, {}},
+        {0.0, 20.0},   {360.0, 20.0},     {355.0, 20.0},    {10.0, 20.0},
+        {10.5, {}},    {349.9, {}},       {90.0, 21.80141}, {150.0, 21.80141},
+        {110.0, 30.0}, {180.0, 21.80141}, {200.0, {}},
     };
+    // At 110 two obstacles overlap: the higher counts.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.azimuth);
         const auto elevation = HorizonElevation(horizon, c.azimuth);
