@@ -32,9 +32,9 @@ struct Session {
 // taken (its descriptor given to the signal owner, see TakenTerminal, raw
 // keyboard modes, the signal handlers' hand-back bytes), which streams are
 // the terminal, the screen model at the terminal's size, the terminal and the
-// printer as the settings name them, with the printer's patience. A terminal that does not take raw mode
-// is not usable as one: the run then ends as if it had gone away (RunEnding
-// TerminalLost).
+// printer as the settings name them, with the printer's patience. A terminal
+// that does not take raw mode is not usable as one: the run then ends as if it
+// had gone away (RunEnding TerminalLost).
 void StartRun(Session& session, const Settings& settings,
               std::chrono::milliseconds printerPatience);
 

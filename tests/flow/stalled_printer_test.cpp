@@ -55,7 +55,7 @@ bool Alive(pid_t pid) {
 struct DialogueChild {
     pid_t pid = -1;
     std::string output;
-    int status = -1;          // the exit code, or 128 + signal number
+    int status = -1;         // the exit code, or 128 + signal number
     Clock::duration took{};  // from the start of the test to the end of the run
 };
 

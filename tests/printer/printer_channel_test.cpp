@@ -200,7 +200,7 @@ TEST_F(PrinterChannelTest, CharacterDevicesTakeTheBytesUnchanged) {
         printer.PutLineEnd();
         EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
     }
-    EXPECT_EQ(tty.Arrived(), "AB\r\n");  // no CR CR LF from the tty's output processing
+    EXPECT_EQ(tty.Arrived(), "AB\r\n");          // no CR CR LF from the tty's output processing
     EXPECT_NE(tty.Modes().c_oflag & OPOST, 0u);  // handed back as found
 }
 
