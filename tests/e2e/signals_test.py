@@ -106,8 +106,7 @@ def job_control(script):
 
 def program_in(run):
     """The process id of the program in the pane's session, whatever shell started it."""
-    with open(os.path.join(run.dir, "shell")) as f:
-        session = os.getsid(int(f.read()))
+    session = os.getsid(run.shell_pid())
     vorn = os.path.realpath(vorn_path())
 
     def probe():

@@ -439,11 +439,24 @@ class TmuxRun:
         with open(os.path.join(self.dir, "before")) as b, open(os.path.join(self.dir, "after")) as a:
             return status, b.read() == a.read()
 
+    def shell_pid(self):
+        """The process id of the wrapper shell, once it has written it whole."""
+        path = os.path.join(self.dir, "shell")
+
+        def probe():
+            try:
+                with open(path) as f:
+                    text = f.read()
+            except FileNotFoundError:
+                return None
+            return int(text) if text.endswith("\n") else None
+        return self.until(probe, "the wrapper shell to start")
+
     def program_pid(self):
         """The process id of the program: the child of the wrapper shell."""
+        shell = str(self.shell_pid())
+
         def probe():
-            with open(os.path.join(self.dir, "shell")) as f:
-                shell = f.read().strip()
             for entry in os.listdir("/proc"):
                 try:
                     with open(f"/proc/{entry}/stat") as f:

@@ -205,6 +205,7 @@ TEST_F(PrinterChannelTest, CharacterDevicesTakeTheBytesUnchanged) {
 }
 
 TEST_F(PrinterChannelTest, CommandsAndHowTheyEnd) {
+    IgnoreSigpipe();  // a command that exits at once may leave the report unread
     const fs::path captured = folder_ / "captured.prn";
     struct Case {
         std::string command;
