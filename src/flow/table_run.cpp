@@ -8,7 +8,6 @@
 
 #include "chart/chart_file.hpp"
 #include "flow/model_variation.hpp"
-#include "flow/run_program.hpp"
 #include "flow/satellite_options.hpp"
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
@@ -17,7 +16,7 @@
 #include "report/report_blocks.hpp"
 #include "report/text_charset.hpp"
 #include "run/failure_report.hpp"
-#include "terminal/signals.hpp"
+#include "signals/signals.hpp"
 
 namespace vorn {
 namespace {
@@ -89,7 +88,6 @@ void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
 void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
     printer.UseCharset(std::move(charset));
     InstallSignalHandlers(RunKind::Table);
-    printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
 }
 
 int RunTable(const TableOptions& options, const Settings& settings,

@@ -12,6 +12,7 @@
 #include "printer/printer_command.hpp"
 #include "printer/printer_device.hpp"
 #include "printer/printer_file.hpp"
+#include "signals/signals.hpp"
 
 namespace vorn {
 
@@ -38,10 +39,12 @@ bool InDeviceFolder(std::filesystem::path path) {
 
 }  // namespace
 
-PrinterChannel::PrinterChannel() = default;
+PrinterChannel::PrinterChannel() : watch_{HoldPrinterModes, HoldPrinterCommand} {}
 
 PrinterChannel::PrinterChannel(std::string destination, std::chrono::milliseconds patience)
-    : named_(std::move(destination)), patience_(patience) {}
+    : named_(std::move(destination)),
+      patience_(patience),
+      watch_{HoldPrinterModes, HoldPrinterCommand} {}
 
 PrinterChannel::~PrinterChannel() { ClosePrinter(*this); }
 

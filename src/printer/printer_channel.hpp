@@ -52,7 +52,8 @@ public:
     void PutLineEnd() override;
 
     bool IsOpen() const { return destination_ != nullptr; }
-    // Who is told of what a signal ending must undo; set it before printing.
+    // Who is told of what a signal ending must undo: the signal owner, unless
+    // another watch is set before printing.
     void SetWatch(PrinterWatch watch);
     // The destination in the same notation, and its patience, before the
     // first character.

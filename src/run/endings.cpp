@@ -7,7 +7,7 @@
 
 #include "process/standard_streams.hpp"
 #include "run/failure_report.hpp"
-#include "terminal/signals.hpp"
+#include "signals/signals.hpp"
 
 namespace vorn {
 namespace {

@@ -8,7 +8,7 @@
 #include "process/standard_streams.hpp"
 #include "run/edit_line.hpp"
 #include "terminal/run_terminal.hpp"
-#include "terminal/signals.hpp"
+#include "signals/signals.hpp"
 
 namespace vorn {
 namespace {
@@ -42,10 +42,6 @@ void StartRun(Session& session, const Settings& settings,
     session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
     if (!session.outputIsConsole) RedirectOutput(session.screen);
-    // What a printout changes (a tty printer's modes, a print command's
-    // process group) is told to the signals owner, so that an ending by a
-    // signal can undo it.
-    session.printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
     session.printer.UseDestination(settings.printer, printerPatience);
     session.printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
     // Standard error shares the screen: what a print command says is kept

@@ -1,4 +1,4 @@
-#include "terminal/signals.hpp"
+#include "signals/signals.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "failure/failure.hpp"
+#include "signals/signals.hpp"
 #include "terminal/terminfo_keys.hpp"
 
 namespace vorn {

@@ -11,7 +11,6 @@
 #include "model/key_decoder.hpp"
 #include "model/keys.hpp"
 #include "model/utf8_keys.hpp"
-#include "terminal/signals.hpp"
 
 namespace vorn {
 

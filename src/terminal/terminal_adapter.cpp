@@ -10,7 +10,7 @@
 #include "terminal/screen_painter.hpp"
 #include "terminal/hand_back.hpp"
 #include "terminal/line_painter.hpp"
-#include "terminal/signals.hpp"
+#include "signals/signals.hpp"
 
 namespace vorn {
 namespace {

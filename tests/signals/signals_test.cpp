@@ -1,12 +1,13 @@
 // The signal owner in child processes of their own, since its endings end the
 // process: what each ending gives back, to the terminal and to the printer.
-#include "terminal/signals.hpp"
+#include "signals/signals.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +18,6 @@
 
 #include "support/pty.hpp"
 #include "support/run_vorn.hpp"
-#include "terminal/keyboard.hpp"
 
 namespace vorn {
 namespace {
@@ -29,6 +29,17 @@ using test::Pty;
 bool SameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The taken terminal's modes saved with the signal owner, then set raw, as
+// a run's keyboard does.
+bool SetRawMode() {
+    const int fd = TakenTerminal();
+    termios modes{};
+    if (fd < 0 || tcgetattr(fd, &modes) != 0) return false;
+    SaveTerminalModes(modes);
+    cfmakeraw(&modes);
+    return tcsetattr(fd, TCSADRAIN, &modes) == 0;
 }
 
 void Check(bool ok, int code) {
@@ -44,7 +55,7 @@ pid_t TakeOver(int terminal, int printer, const termios& printerSaved, int alive
     setrlimit(RLIMIT_CORE, &noCore);
     InstallSignalHandlers();
     TakeTerminal(terminal);
-    Check(EnterRawMode(), 90);
+    Check(SetRawMode(), 90);
     SetHandBackBytes(kHandBack);
     termios printerRaw = printerSaved;
     printerRaw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -226,7 +237,7 @@ TEST(SignalsTest, AnEndingOrAStopDoesNotWaitForATerminalThatTakesNoOutput) {
             setpgid(0, 0);
             InstallSignalHandlers();
             TakeTerminal(terminal.slave);
-            Check(EnterRawMode(), 90);
+            Check(SetRawMode(), 90);
             SetHandBackBytes(kHandBack);
             Check(tcflow(terminal.slave, TCOOFF) == 0, 91);
             SignalReady(ready[1]);
@@ -257,7 +268,7 @@ TEST(SignalsTest, ClosingHandsTheModesBackAndClosesTheDescriptor) {
     const int taken = dup(terminal.slave);
     ASSERT_GE(taken, 0);
     TakeTerminal(taken);
-    ASSERT_TRUE(EnterRawMode());
+    ASSERT_TRUE(SetRawMode());
     EXPECT_FALSE(SameModes(terminal.Modes(), before));
     CloseTerminal();
     EXPECT_TRUE(SameModes(terminal.Modes(), before));

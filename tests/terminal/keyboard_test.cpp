@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "failure/failure.hpp"
+#include "signals/signals.hpp"
 #include "support/pty.hpp"
 #include "terminal/terminfo_keys.hpp"
 
