@@ -221,16 +221,20 @@ std::vector<ElementSet> ReadTwoLineSets(std::string_view text, std::string_view 
             if (name.size() > 2 && name.substr(0, 2) == "0 ") name = TrimBlanks(name.substr(2));
             sets.push_back(parser.Parse(name, lines[i + 1], lines[i + 2]));
             i += 3;
-        } else if (next(0, '1')) {
-            parser.Fail(lines[i].number, "line 1 of an element set without its line 2 after it");
-        } else if (next(0, '2')) {
-            parser.Fail(lines[i].number, "line 2 of an element set without its line 1 before it");
-        } else if (next(1, '1')) {
-            parser.Fail(lines[i + 1].number,
-                        "line 1 of an element set without its line 2 after it");
         } else {
-            parser.Fail(lines[i].number,
-                        "neither a line of an element set nor a name line before one");
+            // The first line that does not fit, as line 1 or 2 or a name.
+            const std::size_t k = next(0, '1') || next(0, '2') ? 0 : 1;
+            if (next(k, '1')) {
+                parser.Fail(lines[i + k].number,
+                            "line 1 of an element set without its line 2 after it");
+            }
+            if (next(k, '2')) {
+                parser.Fail(lines[i + k].number,
+                            "line 2 of an element set without its line 1 before it");
+            }
+            parser.Fail(lines[i].number, i + 1 < lines.size()
+                                             ? "a name line not followed by an element set"
+                                             : "a name line at the end, without its element set");
         }
     }
     return sets;
