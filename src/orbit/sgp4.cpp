@@ -47,6 +47,7 @@ std::string_view Sgp4ErrorText(Sgp4Error error) {
             return "its perturbed eccentricity leaves the range 0 to 1";
         case Sgp4Error::SemiLatusRectum: return "its semi-latus rectum falls below zero";
         case Sgp4Error::Decayed: return "the satellite has decayed";
+        case Sgp4Error::NotFinite: return "its elements give no finite position";
     }
     return "unknown error";
 }
@@ -692,6 +693,11 @@ StateVector Sgp4::At(double minutes) {
         out.velocity[i] = (mvt * uv[i] + rvdot * vv[i]) * kmPerSecond;
     }
     if (mrt < 1) out.error = Sgp4Error::Decayed;
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(out.position[i]) || !std::isfinite(out.velocity[i])) {
+            out.error = Sgp4Error::NotFinite;
+        }
+    }
     return out;
 }
 

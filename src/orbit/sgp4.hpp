@@ -21,6 +21,7 @@ enum class Sgp4Error {
     PerturbedEccentricity = 3,  // the eccentricity with the lunar-solar terms leaves 0 to 1
     SemiLatusRectum = 4,        // the orbit's semi-latus rectum is below zero
     Decayed = 6,                // the satellite is below the Earth's surface
+    NotFinite = 7,              // no finite position (a drag term far beyond a real one)
 };
 
 // A few words for a message: "the satellite has decayed".

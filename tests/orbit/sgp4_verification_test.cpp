@@ -146,3 +146,24 @@ TEST(Sgp4VerificationTest, EveryCaseMatchesTheReferenceWithinAMillimetre) {
 
 }  // namespace
 }  // namespace vorn::orbit
+
+namespace vorn::orbit {
+namespace {
+
+// Elements the readers take but no real orbit has: a drag term of 1e97
+// gives no finite position, which is an error, never a NaN passed on.
+TEST(Sgp4Test, NoFinitePositionIsAnError) {
+    ElementSet set;
+    set.meanMotion = 10.84869164;
+    set.eccentricity = 0.1845686;
+    set.inclination = 34.2443;
+    set.bstar = -1e97;
+    Sgp4 propagator(set);
+    EXPECT_EQ(propagator.At(0).error, Sgp4Error::NotFinite);
+    EXPECT_EQ(propagator.InitialError(), Sgp4Error::NotFinite);
+    set.bstar = 0;
+    EXPECT_EQ(Sgp4(set).At(1440).error, Sgp4Error::None);
+}
+
+}  // namespace
+}  // namespace vorn::orbit
