@@ -43,11 +43,16 @@ std::vector<ElementSet> ReadElementSets(std::string_view text, std::string_view 
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         Fail(fileName, "the file is empty");
     }
-    const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+    // A first pass without a branch a byte, which the compiler vectorizes;
+    // the byte and its line are looked for only when there is one.
+    const auto isControl = [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return (byte < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || byte == 0x7F;
-    });
-    if (control != text.end()) {
+    };
+    bool any = false;
+    for (char c : text) any |= isControl(c);
+    if (any) {
+        const auto control = std::find_if(text.begin(), text.end(), isControl);
         const auto line = 1 + std::count(text.begin(), control, '\n');
         char code[8];
         std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(*control));

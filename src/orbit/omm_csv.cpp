@@ -67,7 +67,7 @@ std::vector<ElementSet> ReadOmmCsv(std::string_view text, std::string_view fileN
         }
         record.clear();
         for (std::size_t i = 0; i < header.size(); ++i) {
-            record.emplace_back(header[i], std::move((*fields)[i]));
+            record.emplace_back(header[i], (*fields)[i]);
         }
         sets.push_back(
             ElementSetFromOmm(record, std::string(fileName) + ": line " + std::to_string(number)));

@@ -1,6 +1,7 @@
 #include "orbit/omm_json.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -16,17 +17,33 @@ public:
 
     std::vector<ElementSet> sets;
 
-    bool null() override { return Value({}, false); }
-    bool boolean(bool value) override { return Value(value ? "true" : "false"); }
-    bool number_integer(number_integer_t value) override { return Value(std::to_string(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return Value(std::to_string(value)); }
-    bool number_float(number_float_t, const string_t& text) override { return Value(text); }
-    bool string(string_t& value) override { return Value(value); }
-    bool binary(binary_t&) override { return Value({}, false); }
+    // A null is no value: the key counts as missing.
+    bool null() override {
+        return Take([] { return std::string(); }, false);
+    }
+    bool boolean(bool value) override {
+        return Take([&] { return std::string(value ? "true" : "false"); });
+    }
+    bool number_integer(number_integer_t value) override {
+        return Take([&] { return std::to_string(value); });
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        return Take([&] { return std::to_string(value); });
+    }
+    bool number_float(number_float_t, const string_t& text) override {
+        return Take([&] { return text; });
+    }
+    bool string(string_t& value) override {
+        return Take([&] { return std::move(value); });
+    }
+    bool binary(binary_t&) override {
+        return Take([] { return std::string(); }, false);
+    }
 
     bool start_object(std::size_t) override {
         if (depth_ == 0 || (depth_ == 1 && inArray_)) {
             record_.clear();
+            storage_.clear();
             inRecord_ = true;
             recordDepth_ = depth_ + 1;
         } else if (!inRecord_) {
@@ -36,7 +53,10 @@ public:
         return true;
     }
     bool key(string_t& name) override {
-        if (inRecord_ && depth_ == recordDepth_) key_ = name;
+        if (inRecord_ && depth_ == recordDepth_) {
+            const auto known = std::find(kOmmKeys.begin(), kOmmKeys.end(), name);
+            key_ = known == kOmmKeys.end() ? nullptr : &*known;
+        }
         return true;
     }
     bool end_object() override {
@@ -77,14 +97,20 @@ public:
     }
 
 private:
-    bool Value(const std::string& text, bool present = true) {
+    // The value of an OMM key, made only for such a key; the others are
+    // passed over.
+    template <class Text>
+    bool Take(Text text, bool present = true) {
         if (!inRecord_) Fail("a value outside an element set");
-        if (depth_ == recordDepth_ && present) record_.emplace_back(key_, text);
+        if (depth_ == recordDepth_ && key_ != nullptr && present) {
+            storage_.push_back(text());
+            record_.emplace_back(*key_, storage_.back());
+        }
         return true;
     }
     std::string Find(std::string_view key) const {
         for (const auto& [k, v] : record_) {
-            if (k == key) return v;
+            if (k == key) return std::string(v);
         }
         return {};
     }
@@ -96,7 +122,8 @@ private:
     std::string_view text_;
     std::string_view file_;
     OmmRecord record_;
-    std::string key_;
+    std::deque<std::string> storage_;  // what record_ sees: a deque keeps its strings in place
+    const std::string_view* key_ = nullptr;  // the OMM key of the value to come
     std::size_t depth_ = 0;
     std::size_t recordDepth_ = 0;
     bool inArray_ = false;

@@ -1,6 +1,8 @@
 #include "orbit/omm_record.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "orbit/calendar.hpp"
 #include "orbit/number_text.hpp"
@@ -16,13 +18,22 @@ namespace {
 }  // namespace
 
 ElementSet ElementSetFromOmm(const OmmRecord& record, std::string_view where) {
+    // The values of the keys, in one pass over the record (the first of a
+    // key that comes twice).
+    std::array<const std::string_view*, kOmmKeys.size()> values{};
+    for (const auto& [key, text] : record) {
+        const auto known = std::find(kOmmKeys.begin(), kOmmKeys.end(), key);
+        if (known == kOmmKeys.end()) continue;
+        auto& slot = values[static_cast<std::size_t>(known - kOmmKeys.begin())];
+        if (slot == nullptr) slot = &text;
+    }
     const auto value = [&](std::string_view key) -> std::string_view {
-        const auto found = std::find_if(record.begin(), record.end(),
-                                        [&](const auto& field) { return field.first == key; });
-        if (found == record.end()) {
+        const auto known = std::find(kOmmKeys.begin(), kOmmKeys.end(), key);
+        const std::string_view* text = values[static_cast<std::size_t>(known - kOmmKeys.begin())];
+        if (text == nullptr) {
             throw ElementsError(std::string(where) + ": the element set lacks " + std::string(key));
         }
-        return TrimBlanks(found->second);
+        return TrimBlanks(*text);
     };
     const auto number = [&](std::string_view key) {
         const std::string_view text = value(key);

@@ -3,7 +3,6 @@
 // values as text, turned into an element set.
 
 #include <array>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,7 +17,9 @@ inline constexpr std::array<std::string_view, 12> kOmmKeys = {
     "ECCENTRICITY", "INCLINATION",  "RA_OF_ASC_NODE",  "ARG_OF_PERICENTER",
     "MEAN_ANOMALY", "BSTAR",        "MEAN_MOTION_DOT", "MEAN_MOTION_DDOT"};
 
-using OmmRecord = std::vector<std::pair<std::string, std::string>>;
+// The keys and values of a record, seen in the text (or the parse tree) that
+// holds them.
+using OmmRecord = std::vector<std::pair<std::string_view, std::string_view>>;
 
 // The element set of a record; a missing key or a value that is not a
 // number, not a time or out of range throws ElementsError, its message

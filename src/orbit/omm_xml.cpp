@@ -1,6 +1,7 @@
 #include "orbit/omm_xml.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <pugixml.hpp>
 #include <string>
 
@@ -21,7 +22,7 @@ void Collect(const pugi::xml_node& top, OmmRecord& record) {
             node = child;
             continue;
         }
-        record.emplace_back(node.name(), node.text().get());
+        record.emplace_back(node.name(), node.child_value());
         // On to the next element: a sibling of this node or of an ancestor.
         for (;;) {
             if (node == top) return;
@@ -49,8 +50,12 @@ public:
             at_ = 0;
             line_ = 1;
         }
-        line_ +=
-            static_cast<std::size_t>(std::count(text_.begin() + at_, text_.begin() + to, '\n'));
+        const char* end = text_.data() + to;
+        for (const char* p = text_.data() + at_;; ++p) {
+            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (p == nullptr) break;
+            ++line_;
+        }
         at_ = to;
         return std::to_string(line_);
     }
