@@ -1,12 +1,14 @@
 #include "flow/table_run.hpp"
 
 #include <cerrno>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include "chart/chart_file.hpp"
+#include "flow/element_satellites.hpp"
 #include "flow/model_variation.hpp"
 #include "flow/run_program.hpp"
 #include "flow/satellite_options.hpp"
@@ -96,17 +98,43 @@ int RunTable(const TableOptions& options, const Settings& settings) {
     std::string table;
     TableSite site;
     std::vector<CatalogueEntry> slots;
+    std::vector<TableRow> skyRows;
+    std::vector<std::string> skyNotes;
     try {
         auto read = ReadTableSite(options, settings.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
-        auto readSlots = ReadSatelliteOptions(options.satellites, settings.utf8);
+        // With element files, a --satellite without "=" picks among their
+        // objects, and only those with one are fixed slots.
+        std::vector<std::string> fixed;
+        std::vector<std::string> picks;
+        for (const std::string& value : options.satellites) {
+            const bool pick = !options.elements.empty() && value.find('=') == std::string::npos;
+            (pick ? picks : fixed).push_back(value);
+        }
+        if (options.time && options.elements.empty()) {
+            return ReportUsageError("option '--time' goes with '--elements'");
+        }
+        auto readSlots = options.elements.empty() || !fixed.empty()
+                             ? ReadSatelliteOptions(fixed, settings.utf8)
+                             : std::vector<CatalogueEntry>{};
         if (const auto* error = std::get_if<SiteOptionError>(&readSlots)) {
             return ReportUsageError(error->text);
         }
         site = std::get<TableSite>(std::move(read));
         slots = std::get<std::vector<CatalogueEntry>>(std::move(readSlots));
+        if (!options.elements.empty()) {
+            auto sky = ReadElementSatellites(options, picks, site.site,
+                                             static_cast<double>(std::time(nullptr)));
+            if (const auto* failure = std::get_if<ElementsFailure>(&sky)) {
+                if (failure->status == 2) return ReportUsageError(failure->text);
+                WriteMessage("vorn: " + failure->text);
+                return failure->status;
+            }
+            skyRows = std::move(std::get<ElementSatellites>(sky).rows);
+            skyNotes = std::move(std::get<ElementSatellites>(sky).notes);
+        }
         std::optional<ChartFormat> chartFormat;
         if (options.chart) {
             chartFormat = ChartFormatOf(*options.chart);
@@ -116,7 +144,11 @@ int RunTable(const TableOptions& options, const Settings& settings) {
             }
         }
         // Every row first: a failure leaves standard output empty.
-        const std::vector<TableRow> rows = ComputeTable(site.site, slots);
+        std::vector<TableRow> rows = std::move(skyRows);
+        for (TableRow& row : ComputeTable(site.site, slots)) rows.push_back(std::move(row));
+        // The printed report lists the same satellites.
+        slots.clear();
+        for (const TableRow& row : rows) slots.push_back(row.entry);
         table = FormattedTable(options.format, site, rows);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
@@ -130,6 +162,7 @@ int RunTable(const TableOptions& options, const Settings& settings) {
     } catch (const RunEnding& ending) {
         return ReportFailure(ending);
     }
+    for (const std::string& note : skyNotes) WriteMessage(note);
     // The figures come all the same; the warning says what they are worth.
     if (const std::string warning = site.model ? CompassWarning(*site.model) : "";
         !warning.empty()) {

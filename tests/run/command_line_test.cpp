@@ -193,11 +193,14 @@ TEST(CommandLineTest, UsageErrorPointsToTheHelpAndTheHelpNamesEveryOption) {
 
     const std::string help{UsageText()};
     EXPECT_EQ(help.rfind("Usage: vorn", 0), 0u) << "the help opens with the usage line";
-    for (const char* word :
-         {"--help",     "-h,",         "--version",    "-V,",          "--site",
-          "--latitude", "--longitude", "--variation",  "wmm",          "WMM2025",
-          "2029-12-31", "--date",      "--satellite",  "--format",     "csv",
-          "json",       "--print",     "--chart FILE", "VORN_PRINTER", "/dev/lp0"}) {
+    for (const char* word : {"--help",       "-h,",         "--version",
+                             "-V,",          "--site",      "--latitude",
+                             "--longitude",  "--variation", "wmm",
+                             "WMM2025",      "2029-12-31",  "--date",
+                             "--satellite",  "--format",    "csv",
+                             "json",         "--print",     "--chart FILE",
+                             "VORN_PRINTER", "/dev/lp0",    "--elements FILE",
+                             "--time TIME"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(help.back(), '\n');
