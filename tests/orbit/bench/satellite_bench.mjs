@@ -1,7 +1,7 @@
 // The propagation benchmark with satellite.js (npm), beside vorn_orbit_bench:
 //   node satellite_bench.mjs FILE.tle MINUTES STEP
-// with NODE_PATH unused: run it from a folder where `npm install satellite.js`
-// was done, or give that folder's node_modules path as SATELLITE_JS.
+// from a folder where `npm install satellite.js` was done, or anywhere with
+// SATELLITE_JS naming that package's dist/index.js.
 import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 
