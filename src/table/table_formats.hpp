@@ -9,7 +9,7 @@
 
 #include "engine/catalogue.hpp"
 #include "engine/site.hpp"
-#include "flow/model_variation.hpp"
+#include "table/model_variation.hpp"
 
 namespace vorn {
 

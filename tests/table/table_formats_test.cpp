@@ -1,4 +1,4 @@
-#include "flow/table_formats.hpp"
+#include "table/table_formats.hpp"
 
 #include <gtest/gtest.h>
 
