@@ -25,13 +25,14 @@ namespace {
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well. A print command writes its own
 // words on standard error as it comes; the printer's other words come first.
-int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings) {
+int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings,
+          std::chrono::milliseconds patience) {
     // The names reach the printer as typed answers do.
     const TextCharset locale = LocaleTextCharset(settings.codeset);
     const Site site = SiteInConsoleCharacters(given, locale);
     for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
     PrinterChannel printer;
-    StartTablePrinter(printer, settings);
+    StartTablePrinter(printer, settings, patience);
     RunEnding ending{EndingKind::Normal, {}, {}};
     try {
         PrintReport(printer, site, slots);
@@ -74,7 +75,8 @@ int ReportChartError(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-int RunTable(const TableOptions& options, const Settings& settings) {
+int RunTable(const TableOptions& options, const Settings& settings,
+             std::chrono::milliseconds printerPatience) {
     StartTableRun();
     std::string table;
     TableRequest request;
@@ -118,7 +120,7 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         return EndTableRun(RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}}, errno);
     }
     if (!options.print) return EndTableRun(RunEnding{EndingKind::Normal, {}, {}});
-    return Print(site.site, std::move(request.slots), settings);
+    return Print(site.site, std::move(request.slots), settings, printerPatience);
 }
 
 }  // namespace vorn

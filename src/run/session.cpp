@@ -27,7 +27,8 @@ void TakeTerminalAgain(Session& session) {
 
 }  // namespace
 
-void StartRun(Session& session, const Settings& settings) {
+void StartRun(Session& session, const Settings& settings,
+              std::chrono::milliseconds printerPatience) {
     InstallSignalHandlers();
     // Nothing on standard error until the terminal has been handed back.
     HoldMessages();
@@ -41,7 +42,7 @@ void StartRun(Session& session, const Settings& settings) {
     session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
     if (!session.outputIsConsole) RedirectOutput(session.screen);
-    StartPrinter(session.printer, settings);
+    StartPrinter(session.printer, settings, printerPatience);
     // Standard error shares the screen: what a print command says is kept
     // for after the terminal has been handed back.
     session.printer.CollectMessages();
@@ -58,17 +59,19 @@ void StartRun(Session& session, const Settings& settings) {
     SetHandBackBytes(SignalHandBackBytes(session.terminal));
 }
 
-void StartPrinter(PrinterChannel& printer, const Settings& settings) {
+void StartPrinter(PrinterChannel& printer, const Settings& settings,
+                  std::chrono::milliseconds patience) {
     printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
-    printer.UseDestination(settings.printer);
+    printer.UseDestination(settings.printer, patience);
     printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
 }
 
 void StartTableRun() { InstallWriteSignalHandlers(); }
 
-void StartTablePrinter(PrinterChannel& printer, const Settings& settings) {
+void StartTablePrinter(PrinterChannel& printer, const Settings& settings,
+                       std::chrono::milliseconds patience) {
     InstallSignalHandlers(RunKind::Table);
-    StartPrinter(printer, settings);
+    StartPrinter(printer, settings, patience);
 }
 
 void ShowScreen(Session& session) {
