@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/site.hpp"
-#include "flow/table_formats.hpp"
-#include "run/command_line.hpp"
+#include "table/table_formats.hpp"
+#include "table/command_line.hpp"
 
 namespace vorn {
 

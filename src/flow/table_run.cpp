@@ -9,25 +9,20 @@
 
 #include "chart/chart_file.hpp"
 #include "flow/element_satellites.hpp"
-#include "flow/model_variation.hpp"
-#include "flow/run_program.hpp"
-#include "flow/satellite_options.hpp"
-#include "flow/site_options.hpp"
-#include "flow/table_formats.hpp"
+#include "table/model_variation.hpp"
+#include "table/site_options.hpp"
+#include "table/table_formats.hpp"
+#include "table/table_request.hpp"
 #include "process/standard_streams.hpp"
 #include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
 #include "report/text_charset.hpp"
-#include "run/failure_report.hpp"
+#include "run/endings.hpp"
+#include "run/session.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
 namespace {
-
-int ReportFailure(const RunEnding& ending) {
-    WriteMessage(FailureReportText(ending));
-    return static_cast<int>(ending.code);
-}
 
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well. A print command writes its own
@@ -38,19 +33,15 @@ int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& 
     const TextCharset locale = LocaleTextCharset(settings.codeset);
     const Site site = SiteInConsoleCharacters(given, locale);
     for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
-    PrinterChannel printer(settings.printer, patience);
-    PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
+    PrinterChannel printer;
+    StartTablePrinter(printer, settings, patience);
+    RunEnding ending{EndingKind::Normal, {}, {}};
     try {
         PrintReport(printer, site, slots);
-    } catch (const RunEnding& ending) {
-        ClosePrinter(printer);
-        if (const std::string said = printer.TakeMessages(); !said.empty()) WriteMessage(said);
-        return ReportFailure(ending);
+    } catch (const RunEnding& failed) {
+        ending = failed;
     }
-    const FailureCode closed = ClosePrinter(printer);
-    if (closed == FailureCode::Normal) return 0;
-    return ReportFailure(
-        RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
+    return EndTableRun(printer, ending);
 }
 
 // A name for the chart, which is drawn in UTF-8: as it stands in a UTF-8
@@ -86,47 +77,37 @@ int ReportChartError(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
-
-void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
-    printer.UseCharset(std::move(charset));
-    InstallSignalHandlers(RunKind::Table);
-    printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
-}
-
 int RunTable(const TableOptions& options, const Settings& settings,
              std::chrono::milliseconds printerPatience) {
-    IgnoreWriteSignals();
+    StartTableRun();
     std::string table;
-    TableSite site;
-    std::vector<CatalogueEntry> slots;
+    TableRequest request;
+    const TableSite& site = request.site;
     std::vector<TableRow> skyRows;
     std::vector<std::string> skyNotes;
+    // With element files, a --satellite without "=" picks among their
+    // objects, and only those with one are fixed slots.
+    const std::vector<std::string>& elements = options.elements;
+    TableOptions given = options;
+    std::vector<std::string> picks;
+    if (!elements.empty()) {
+        given.satellites.clear();
+        for (const std::string& value : options.satellites) {
+            (value.find('=') == std::string::npos ? picks : given.satellites).push_back(value);
+        }
+    }
+    const bool fixedSlots = !given.satellites.empty();
+    if (options.time && elements.empty()) {
+        return ReportUsageError("option '--time' goes with '--elements'");
+    }
     try {
-        auto read = ReadTableSite(options, settings.utf8, TodayUtc());
+        auto read = ReadTableRequest(given, settings.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
-        // With element files, a --satellite without "=" picks among their
-        // objects, and only those with one are fixed slots.
-        std::vector<std::string> fixed;
-        std::vector<std::string> picks;
-        for (const std::string& value : options.satellites) {
-            const bool pick = !options.elements.empty() && value.find('=') == std::string::npos;
-            (pick ? picks : fixed).push_back(value);
-        }
-        if (options.time && options.elements.empty()) {
-            return ReportUsageError("option '--time' goes with '--elements'");
-        }
-        auto readSlots = options.elements.empty() || !fixed.empty()
-                             ? ReadSatelliteOptions(fixed, settings.utf8)
-                             : std::vector<CatalogueEntry>{};
-        if (const auto* error = std::get_if<SiteOptionError>(&readSlots)) {
-            return ReportUsageError(error->text);
-        }
-        site = std::get<TableSite>(std::move(read));
-        slots = std::get<std::vector<CatalogueEntry>>(std::move(readSlots));
-        if (!options.elements.empty()) {
+        request = std::get<TableRequest>(std::move(read));
+        if (!elements.empty()) {
+            if (!fixedSlots) request.slots.clear();  // no built-in catalogue beside them
             auto sky = ReadElementSatellites(options, picks, site.site,
                                              static_cast<double>(std::time(nullptr)));
             if (const auto* failure = std::get_if<ElementsFailure>(&sky)) {
@@ -147,10 +128,10 @@ int RunTable(const TableOptions& options, const Settings& settings,
         }
         // Every row first: a failure leaves standard output empty.
         std::vector<TableRow> rows = std::move(skyRows);
-        for (TableRow& row : ComputeTable(site.site, slots)) rows.push_back(std::move(row));
+        for (TableRow& row : ComputeTable(site.site, request.slots)) rows.push_back(std::move(row));
         // The printed report lists the same satellites.
-        slots.clear();
-        for (const TableRow& row : rows) slots.push_back(row.entry);
+        request.slots.clear();
+        for (const TableRow& row : rows) request.slots.push_back(row.entry);
         table = FormattedTable(options.format, site, rows);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
@@ -162,7 +143,7 @@ int RunTable(const TableOptions& options, const Settings& settings,
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {
-        return ReportFailure(ending);
+        return EndTableRun(ending);
     }
     for (const std::string& note : skyNotes) WriteMessage(note);
     // The figures come all the same; the warning says what they are worth.
@@ -172,11 +153,10 @@ int RunTable(const TableOptions& options, const Settings& settings,
     }
     // A standard output that was closed fails here as well (EBADF).
     if (!WriteStandardOutput(table)) {
-        ReportWriteError(errno);
-        return 1;
+        return EndTableRun(RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}}, errno);
     }
-    if (!options.print) return 0;
-    return Print(site.site, std::move(slots), settings, printerPatience);
+    if (!options.print) return EndTableRun(RunEnding{EndingKind::Normal, {}, {}});
+    return Print(site.site, std::move(request.slots), settings, printerPatience);
 }
 
 }  // namespace vorn
