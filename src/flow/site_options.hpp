@@ -9,7 +9,7 @@
 
 #include "engine/site.hpp"
 #include "flow/option_angle.hpp"
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 #include "run/command_line.hpp"
 
 namespace vorn {

@@ -15,7 +15,7 @@
 #include "process/standard_streams.hpp"
 #include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 #include "run/failure_report.hpp"
 #include "terminal/signals.hpp"
 

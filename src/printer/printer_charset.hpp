@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 
 namespace vorn {
 

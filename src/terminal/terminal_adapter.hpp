@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "model/text_screen.hpp"
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 #include "terminal/paint_state.hpp"
 
 namespace vorn {

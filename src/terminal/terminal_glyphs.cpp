@@ -1,6 +1,6 @@
 #include "terminal/terminal_glyphs.hpp"
 
-#include "report/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace vorn {
 

@@ -1,11 +1,11 @@
 // The character sets of the world outside, seen from code page 437.
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "report/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace vorn {
 namespace {

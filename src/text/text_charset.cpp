@@ -1,11 +1,12 @@
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <string>
 
-#include "report/cp437.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 namespace {
@@ -45,20 +46,10 @@ private:
 
 // The code of one character read as UTF-8: an ASCII code, a code page 437 code,
 // or -1.
-int CodeOfUtf8(const std::string& text) {
-    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
-        return static_cast<unsigned char>(text[0]);
-    }
+int CodeOfUtf8(std::string_view text) {
     char32_t code = 0;
-    if (text.size() == 2) {
-        code = (static_cast<char32_t>(text[0] & 0x1F) << 6) | (text[1] & 0x3F);
-    } else if (text.size() == 3) {
-        code = (static_cast<char32_t>(text[0] & 0x0F) << 12) |
-               (static_cast<char32_t>(text[1] & 0x3F) << 6) | (text[2] & 0x3F);
-    } else {
-        return -1;  // beyond the Basic Multilingual Plane, where code page 437 has nothing
-    }
-    return Cp437FromUnicode(code);
+    if (Utf8CharacterAt(text, code) != text.size() || text.empty()) return -1;
+    return code < 0x80 ? static_cast<int>(code) : Cp437FromUnicode(code);
 }
 
 bool IsAsciiName(std::string_view codeset) {
