@@ -1,9 +1,6 @@
 #include "flow/table_formats.hpp"
 
-#include <array>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "engine/lnb_skew.hpp"
@@ -11,6 +8,7 @@
 #include "model/screen_sink.hpp"
 #include "model/text_screen.hpp"
 #include "report/report_blocks.hpp"
+#include "text/decimals.hpp"
 
 namespace vorn {
 
@@ -41,35 +39,7 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows) {
     return text;
 }
 
-std::string TwoDecimals(float value) {
-    if (value == 0.0f) value = 0.0f;  // a negative zero is written as 0.00
-    // Only a value with exactly three decimals, the last a 5, lies on a half;
-    // a float times 1000 is exact in a double, which shows those. Every other
-    // value to_chars already rounds correctly from its exact binary value.
-    const double thousandths = static_cast<double>(value) * 1000.0;
-    const bool half = std::isfinite(thousandths) && std::trunc(thousandths) == thousandths &&
-                      std::fabs(std::fmod(thousandths, 10.0)) == 5.0;
-    std::array<char, 64> buffer{};
-    if (half) {
-        // Away from zero: the hundredths as a whole number, then the point.
-        const long long hundredths = std::llround((std::fabs(thousandths) + 5.0) / 10.0);
-        std::string text = value < 0 ? "-" : "";
-        const auto end =
-            std::to_chars(buffer.data(), buffer.data() + buffer.size(), hundredths / 100).ptr;
-        text.append(buffer.data(), end);
-        const long long cents = hundredths % 100;
-        text += '.';
-        text += static_cast<char>('0' + cents / 10);
-        text += static_cast<char>('0' + cents % 10);
-        return text;
-    }
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::fixed, 2)
-                         .ptr;
-    std::string text(buffer.data(), end);
-    if (text == "-0.00") text.erase(0, 1);  // a value that rounds to zero has no sign
-    return text;
-}
+std::string TwoDecimals(float value) { return FixedDecimals(static_cast<double>(value), 2); }
 
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);

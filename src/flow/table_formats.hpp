@@ -45,9 +45,9 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
 std::string FormattedTable(TableFormat format, const TableSite& site,
                            std::span<const TableRow> rows);
 
-// A value with two decimals, rounded as the screen's fields round it (halves
-// away from zero), with no field width and no overflow mark: 0.125 gives
-// 0.13. A value that rounds to zero is 0.00, never -0.00.
+// A value with two decimals (FixedDecimals), rounded as the screen's fields
+// round it (halves away from zero), with no field width and no overflow mark:
+// 0.125 gives 0.13. A value that rounds to zero is 0.00, never -0.00.
 std::string TwoDecimals(float value);
 
 // A CSV field: as it stands, or in double quotes, with each double quote
