@@ -7,8 +7,7 @@ std::optional<TextCharset> ChoosePrinterCharset(const PrinterCharsetChoice& choi
     if (!command) return Cp437Charset();
     // A spooler's text filters read UTF-8 whatever the user's locale: a
     // Latin-1 byte comes out as a box. The C locale's bytes go as they are.
-    const TextCharset locale = LocaleTextCharset(choice.locale);
-    if (locale.bytesAsCodes) return locale;
+    if (choice.locale.bytesAsCodes) return choice.locale;
     return FindTextCharset("UTF-8");
 }
 

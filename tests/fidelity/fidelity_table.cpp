@@ -29,7 +29,8 @@ int Refuse(const std::string& error) {
 
 int main(int argc, char** argv) {
     using namespace vorn;
-    const bool utf8 = ReadSettings().utf8;
+    const TextCharset locale = ReadSettings().locale;
+    const bool utf8 = locale.utf8;
     const CommandLine line = ParseCommandLine(argc, argv);
     if (line.action != CommandLineAction::Table) return Refuse(line.error);
     if (line.table.print) return Refuse("no printer here");
