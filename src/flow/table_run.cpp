@@ -116,7 +116,7 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         }
         // Every row first: a failure leaves standard output empty.
         const std::vector<TableRow> rows = ComputeTable(site.site, slots);
-        table = FormattedTable(options.format, site, rows);
+        table = FormattedTable(options.format, site, rows, settings.locale);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {

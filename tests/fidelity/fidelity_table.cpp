@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         site = std::get<TableSite>(std::move(read));
         const std::vector<TableRow> rows =
             ComputeTable(site.site, std::get<std::vector<CatalogueEntry>>(slots));
-        table = FormattedTable(line.table.format, site, rows);
+        table = FormattedTable(line.table.format, site, rows, locale);
     } catch (const RunEnding& ending) {
         std::cerr << FailureReportText(ending) << "\n";
         return static_cast<int>(ending.code);
