@@ -164,12 +164,10 @@ double JsonNumber(float value) {
 
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
                       const std::optional<ModelVariation>& model, const TextCharset& names) {
-    // JSON is UTF-8: names in a set of its own are read there, as the
-    // printed report reads them. In the C locale's bytes a name stays as it
-    // is, UTF-8 or not.
-    const auto utf8 = [&names](std::string_view name) {
-        if (names.utf8 || names.bytesAsCodes) return std::string(name);
-        return CharsetText(Utf8Charset(), NameInConsoleCharacters(std::string(name), names));
+    // JSON is UTF-8: a name in a set of its own is read there. In the C
+    // locale's bytes a name stays as it is, UTF-8 or not.
+    const auto utf8 = [&names](const std::string& name) {
+        return names.bytesAsCodes ? name : NameInUtf8(name, names);
     };
     nlohmann::ordered_json table;
     table["site"] = {

@@ -50,27 +50,20 @@ int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& 
         RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
 }
 
-// A name for the chart, which is drawn in UTF-8: as it stands in a UTF-8
-// locale, else read in the locale's set as the printed report reads it.
-std::string ChartName(std::string_view name, const TextCharset& locale) {
-    if (locale.utf8) return std::string(name);
-    return CharsetText(Utf8Charset(), NameInConsoleCharacters(std::string(name), locale));
-}
-
 // The chart's request from the table's rows: the same slots, in their order,
 // and the model and its date when the variation came from the model.
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
     const TextCharset& locale = settings.locale;
     ChartRequest request{site.site, {}, std::nullopt};
-    request.site.city = ChartName(site.site.city, locale);
+    request.site.city = NameInUtf8(site.site.city, locale);
     if (site.model) {
         request.variationSource =
             std::string(MagneticModelName()) + ", " + IsoDate(site.model->date);
     }
     for (const TableRow& row : rows) {
         request.slots.push_back(
-            ChartSlot{ChartName(row.entry.name, locale), row.entry.orbitLongitude});
+            ChartSlot{NameInUtf8(row.entry.name, locale), row.entry.orbitLongitude});
     }
     return request;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/utf8_keys.hpp"
 #include "process/standard_streams.hpp"
 #include "text/ascii_case.hpp"
+#include "text/utf8.hpp"
 
 #ifndef VORN_VERSION
 #error "VORN_VERSION must be defined by the build"
