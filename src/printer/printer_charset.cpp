@@ -8,7 +8,7 @@ std::optional<TextCharset> ChoosePrinterCharset(const PrinterCharsetChoice& choi
     // A spooler's text filters read UTF-8 whatever the user's locale: a
     // Latin-1 byte comes out as a box. The C locale's bytes go as they are.
     if (choice.locale.bytesAsCodes) return choice.locale;
-    return FindTextCharset("UTF-8");
+    return Utf8Charset();
 }
 
 std::string PrinterCharsetRefusal(std::string_view value) {
