@@ -1,4 +1,4 @@
-#include "flow/table_formats.hpp"
+#include "table/table_formats.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include "model/screen_sink.hpp"
 #include "model/text_screen.hpp"
 #include "report/report_blocks.hpp"
-#include "flow/site_options.hpp"
+#include "table/site_options.hpp"
 #include "text/decimals.hpp"
 #include "text/text_charset.hpp"
 #include "text/utf8.hpp"
@@ -19,8 +19,17 @@ namespace vorn {
 std::vector<TableRow> ComputeTable(const Site& site, std::span<const CatalogueEntry> slots) {
     std::vector<TableRow> rows;
     for (const CatalogueEntry& entry : slots) {
-        const LookAngles angles = ComputeLookAngles(site, entry.orbitLongitude);
-        rows.push_back(TableRow{entry, angles, LnbSkew(site, entry.orbitLongitude)});
+        TableRow row{entry, {}, LnbSkew(site, entry.orbitLongitude)};
+        try {
+            row.angles = ComputeLookAngles(site, entry.orbitLongitude);
+        } catch (const RunEnding& ending) {
+            if (ending.code != FailureCode::DivisionByZero) throw;
+            const VectorLookAngles angles = ComputeVectorLookAngles(site, entry.orbitLongitude);
+            row.angles.elevation = angles.elevation;
+            row.angles.azimuth = angles.azimuth.value_or(0.0f);
+            row.vertical = !angles.azimuth;
+        }
+        rows.push_back(row);
     }
     return rows;
 }
@@ -104,7 +113,11 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows, const Te
         // Cut first, so that no more than 20 characters need a stand-in.
         if (names.utf8) entry.name = Utf8Prefix(row.entry.name, 20);
         entry.name = standIns.Take(entry.name);
-        ShowScreenRow(sink, entry, row.angles);
+        if (row.vertical) {
+            ShowScreenRowWithoutAzimuth(sink, entry, row.angles.elevation);
+        } else {
+            ShowScreenRow(sink, entry, row.angles);
+        }
         shown += standIns.GiveBack(TakeRedirected(screen));
     }
 
@@ -137,11 +150,10 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows) {
                                     TwoDecimals(site.magneticVariation);
     for (const TableRow& row : rows) {
         text += CsvField(row.entry.name);
-        for (const float value :
-             {row.entry.orbitLongitude, row.angles.elevation, row.angles.azimuth, row.skew}) {
-            text += ',';
-            text += TwoDecimals(value);
-        }
+        text += ',' + TwoDecimals(row.entry.orbitLongitude);
+        text += ',' + TwoDecimals(row.angles.elevation);
+        text += ',' + (row.vertical ? std::string() : TwoDecimals(row.angles.azimuth));
+        text += ',' + TwoDecimals(row.skew);
         text += ',';
         text += siteColumns;
         text += '\n';
@@ -186,7 +198,8 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
             {"name", utf8(row.entry.name)},
             {"orbit_longitude", JsonNumber(row.entry.orbitLongitude)},
             {"elevation", JsonNumber(row.angles.elevation)},
-            {"azimuth", JsonNumber(row.angles.azimuth)},
+            {"azimuth", row.vertical ? nlohmann::ordered_json(nullptr)
+                                     : nlohmann::ordered_json(JsonNumber(row.angles.azimuth))},
             {"skew", JsonNumber(row.skew)},
         });
     }
