@@ -13,6 +13,7 @@
 #include "orbit/element_file.hpp"
 #include "orbit/geosynchronous.hpp"
 #include "orbit/sgp4.hpp"
+#include "text/ascii_case.hpp"
 
 namespace vorn {
 namespace {

@@ -38,8 +38,8 @@ void StartRun(Session& session, const Settings& settings,
     session.outputIsConsole = IsRunTerminal(STDOUT_FILENO, tty);
 
     const char* term = settings.term ? settings.term->c_str() : nullptr;
-    session.locale = LocaleTextCharset(settings.codeset);
-    session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
+    session.locale = settings.locale;
+    session.terminal = OpenTerminalAdapter(tty, term, settings.locale, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
     if (!session.outputIsConsole) RedirectOutput(session.screen);
     StartPrinter(session.printer, settings, printerPatience);
@@ -63,7 +63,7 @@ void StartPrinter(PrinterChannel& printer, const Settings& settings,
                   std::chrono::milliseconds patience) {
     printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
     printer.UseDestination(settings.printer, patience);
-    printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
+    printer.UseCharset({settings.printerCharset.value_or(""), settings.locale});
 }
 
 void StartTableRun() { InstallWriteSignalHandlers(); }
