@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/utf8_keys.hpp"
+#include "text/utf8.hpp"
 #include "process/standard_streams.hpp"
 
 #ifndef VORN_VERSION

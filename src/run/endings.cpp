@@ -5,6 +5,7 @@
 
 #include "process/clock.hpp"
 #include "process/standard_streams.hpp"
+#include "run/edit_line.hpp"
 #include "run/failure_report.hpp"
 #include "terminal/signals.hpp"
 
