@@ -5,6 +5,7 @@
 
 #include "flow/option_angle.hpp"
 #include "model/key_reader.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 namespace {
@@ -91,6 +92,11 @@ std::string NameInConsoleCharacters(const std::string& name, const TextCharset& 
         if (*key >= 0 && *key <= 255) converted.push_back(static_cast<char>(*key));
     }
     return converted;
+}
+
+std::string NameInUtf8(const std::string& name, const TextCharset& locale) {
+    if (locale.utf8) return name;
+    return CharsetText(Utf8Charset(), NameInConsoleCharacters(name, locale));
 }
 
 }  // namespace vorn

@@ -32,11 +32,11 @@ int ReportFailure(const RunEnding& ending) {
 // words on standard error as it comes; the printer's other words come first.
 int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings) {
     // The names reach the printer as typed answers do.
-    const TextCharset locale = LocaleTextCharset(settings.codeset);
+    const TextCharset& locale = settings.locale;
     const Site site = SiteInConsoleCharacters(given, locale);
     for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
     PrinterChannel printer(settings.printer);
-    PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
+    PreparePrinter(printer, {settings.printerCharset.value_or(""), locale});
     try {
         PrintReport(printer, site, slots);
     } catch (const RunEnding& ending) {
@@ -50,28 +50,20 @@ int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& 
         RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
 }
 
-// A name for the chart, which is drawn in UTF-8: as it stands in a UTF-8
-// locale, else read in the locale's set as the printed report reads it.
-std::string ChartName(std::string_view name, const TextCharset& locale) {
-    if (locale.utf8) return std::string(name);
-    static const TextCharset utf8 = FindTextCharset("UTF-8").value_or(Cp437Charset());
-    return CharsetText(utf8, NameInConsoleCharacters(std::string(name), locale));
-}
-
 // The chart's request from the table's rows: the same slots, in their order,
 // and the model and its date when the variation came from the model.
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
-    const TextCharset locale = LocaleTextCharset(settings.codeset);
+    const TextCharset& locale = settings.locale;
     ChartRequest request{site.site, {}, std::nullopt};
-    request.site.city = ChartName(site.site.city, locale);
+    request.site.city = NameInUtf8(site.site.city, locale);
     if (site.model) {
         request.variationSource =
             std::string(MagneticModelName()) + ", " + IsoDate(site.model->date);
     }
     for (const TableRow& row : rows) {
         request.slots.push_back(
-            ChartSlot{ChartName(row.entry.name, locale), row.entry.orbitLongitude});
+            ChartSlot{NameInUtf8(row.entry.name, locale), row.entry.orbitLongitude});
     }
     return request;
 }
@@ -97,11 +89,11 @@ int RunTable(const TableOptions& options, const Settings& settings) {
     TableSite site;
     std::vector<CatalogueEntry> slots;
     try {
-        auto read = ReadTableSite(options, settings.utf8, TodayUtc());
+        auto read = ReadTableSite(options, settings.locale.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
-        auto readSlots = ReadSatelliteOptions(options.satellites, settings.utf8);
+        auto readSlots = ReadSatelliteOptions(options.satellites, settings.locale.utf8);
         if (const auto* error = std::get_if<SiteOptionError>(&readSlots)) {
             return ReportUsageError(error->text);
         }
@@ -117,7 +109,7 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         }
         // Every row first: a failure leaves standard output empty.
         const std::vector<TableRow> rows = ComputeTable(site.site, slots);
-        table = FormattedTable(options.format, site, rows);
+        table = FormattedTable(options.format, site, rows, settings.locale);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "text/utf8.hpp"
 #include "process/standard_streams.hpp"
+#include "text/ascii_case.hpp"
+#include "text/utf8.hpp"
 
 #ifndef VORN_VERSION
 #error "VORN_VERSION must be defined by the build"
@@ -184,15 +185,6 @@ void Escape(std::string& shown, unsigned char byte) {
 }
 
 }  // namespace
-
-bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     Reading reading;

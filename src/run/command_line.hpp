@@ -54,10 +54,6 @@ std::string QuotedArgument(std::string_view value);
 std::string InvalidArgument(std::string_view option, std::string_view value,
                             std::string_view why = {});
 
-// Whether two option values are the same letters, ASCII case aside ("CSV"
-// and "csv"), whatever the locale.
-bool SameLettersIgnoringCase(std::string_view a, std::string_view b);
-
 // The answer to a usage error on standard error: "vorn: " and the fault, then
 // where to find help, each line ended.
 std::string UsageErrorText(std::string_view error);

@@ -37,8 +37,8 @@ void StartRun(Session& session, const Settings& settings) {
     session.outputIsConsole = IsRunTerminal(STDOUT_FILENO, tty);
 
     const char* term = settings.term ? settings.term->c_str() : nullptr;
-    session.locale = LocaleTextCharset(settings.codeset);
-    session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
+    session.locale = settings.locale;
+    session.terminal = OpenTerminalAdapter(tty, term, settings.locale, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
     if (!session.outputIsConsole) RedirectOutput(session.screen);
     // What a printout changes (a tty printer's modes, a print command's
@@ -46,7 +46,7 @@ void StartRun(Session& session, const Settings& settings) {
     // signal can undo it.
     session.printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
     session.printer.UseDestination(settings.printer);
-    session.printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
+    session.printer.UseCharset({settings.printerCharset.value_or(""), settings.locale});
     // Standard error shares the screen: what a print command says is kept
     // for after the terminal has been handed back.
     session.printer.CollectMessages();

@@ -57,6 +57,9 @@ bool IsAsciiName(std::string_view codeset) {
            codeset == "US-ASCII";
 }
 
+// The code of control glyph [i]: 0 to 31, then 127.
+unsigned char ControlCode(std::size_t i) { return static_cast<unsigned char>(i < 32 ? i : 127); }
+
 }  // namespace
 
 TextCharset Cp437Charset() {
@@ -66,6 +69,26 @@ TextCharset Cp437Charset() {
         set.read[static_cast<std::size_t>(i)] = 128 + i;
         set.write[static_cast<std::size_t>(i)] = Cp437Byte(static_cast<unsigned char>(128 + i));
     }
+    for (std::size_t i = 0; i < set.controls.size(); ++i) {
+        set.controls[i] = i == 0 ? " " : Cp437Byte(ControlCode(i));
+    }
+    return set;
+}
+
+const TextCharset& Utf8Charset() {
+    static const TextCharset set = [] {
+        TextCharset utf8;
+        utf8.utf8 = true;
+        utf8.read.fill(-1);
+        for (int i = 0; i < 128; ++i) {
+            utf8.write[static_cast<std::size_t>(i)] =
+                Cp437Glyph(static_cast<unsigned char>(128 + i));
+        }
+        for (std::size_t i = 0; i < utf8.controls.size(); ++i) {
+            utf8.controls[i] = Cp437Glyph(ControlCode(i));
+        }
+        return utf8;
+    }();
     return set;
 }
 
@@ -95,6 +118,9 @@ std::optional<TextCharset> FindTextCharset(std::string_view name) {
             set.utf8 ? std::nullopt : fromSet(std::string(1, static_cast<char>(code)));
         set.read[index] = read ? CodeOfUtf8(*read) : -1;
     }
+    for (std::size_t i = 0; i < set.controls.size(); ++i) {
+        set.controls[i] = toSet(std::string(Cp437Glyph(ControlCode(i)))).value_or("?");
+    }
     set.bytesAsCodes = identity;
     return set;
 }
@@ -114,6 +140,12 @@ std::string CharsetText(const TextCharset& set, std::string_view codes) {
     out.reserve(codes.size());
     for (const char c : codes) out += CharsetBytes(set, static_cast<unsigned char>(c));
     return out;
+}
+
+std::string_view CharsetGlyph(const TextCharset& set, unsigned char code) {
+    if (code >= 32 && code < 127) return Cp437Byte(code);
+    if (code >= 128) return set.write[static_cast<std::size_t>(code - 128)];
+    return set.controls[code < 32 ? code : 32];
 }
 
 }  // namespace vorn

@@ -29,7 +29,8 @@ int Refuse(const std::string& error) {
 
 int main(int argc, char** argv) {
     using namespace vorn;
-    const bool utf8 = ReadSettings().utf8;
+    const TextCharset locale = ReadSettings().locale;
+    const bool utf8 = locale.utf8;
     const CommandLine line = ParseCommandLine(argc, argv);
     if (line.action != CommandLineAction::Table) return Refuse(line.error);
     if (line.table.print) return Refuse("no printer here");
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
         site = std::get<TableSite>(std::move(read));
         const std::vector<TableRow> rows =
             ComputeTable(site.site, std::get<std::vector<CatalogueEntry>>(slots));
-        table = FormattedTable(line.table.format, site, rows);
+        table = FormattedTable(line.table.format, site, rows, locale);
     } catch (const RunEnding& ending) {
         std::cerr << FailureReportText(ending) << "\n";
         return static_cast<int>(ending.code);
