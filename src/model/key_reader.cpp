@@ -227,6 +227,13 @@ void ReadByte(KeyReader& r, unsigned char byte) {
     StartCharacter(r, byte, false);
 }
 
+// Keys are about to come: those all taken make room.
+void MakeRoom(KeyReader& r) {
+    if (r.taken < r.keys.size()) return;
+    r.keys.clear();
+    r.taken = 0;
+}
+
 // Whatever is unfinished stands on its own.
 void Finish(KeyReader& r) {
     if (r.utf8.needed > 0) AbandonCharacter(r);
@@ -270,13 +277,17 @@ void AddKeyString(KeyReader& r, std::string_view bytes, Key key) {
 }
 
 void ReadKeys(KeyReader& r, std::string_view bytes, std::int64_t nowMs) {
+    MakeRoom(r);
     if (const auto deadline = KeysDeadline(r); deadline && nowMs >= *deadline) Finish(r);
     if (bytes.empty()) return;
     r.lastByteMs = nowMs;
     for (const char c : bytes) ReadByte(r, static_cast<unsigned char>(c));
 }
 
-void EndKeys(KeyReader& r) { Finish(r); }
+void EndKeys(KeyReader& r) {
+    MakeRoom(r);
+    Finish(r);
+}
 
 std::optional<std::int64_t> KeysDeadline(const KeyReader& r) {
     if (r.source == KeySource::Stream) return std::nullopt;
@@ -286,17 +297,9 @@ std::optional<std::int64_t> KeysDeadline(const KeyReader& r) {
     return r.lastByteMs + kEscapeTimeoutMs;
 }
 
-bool HasKey(const KeyReader& r) { return !r.keys.empty(); }
-
-std::optional<Key> NextKey(KeyReader& r) {
-    if (r.keys.empty()) return std::nullopt;
-    const Key key = r.keys.front();
-    r.keys.pop_front();
-    return key;
-}
-
 void DropKeys(KeyReader& r) {
     r.keys.clear();
+    r.taken = 0;
     r.pending.clear();
     r.skipping = Skipping::Nothing;
     r.utf8.needed = 0;

@@ -20,11 +20,11 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/keys.hpp"
 #include "text/text_charset.hpp"
@@ -69,7 +69,9 @@ struct KeyReader {
     std::int64_t lastByteMs = 0;
     // A stream's last key was CR: a LF right after it ends the same line.
     bool afterCarriageReturn = false;
-    std::deque<Key> keys;  // finished, not yet taken
+    // Finished keys, those from `taken` on not yet taken.
+    std::vector<Key> keys;
+    std::size_t taken = 0;
 };
 
 // A reader for `source` whose characters beyond ASCII are in `charset`. A
@@ -90,9 +92,13 @@ void EndKeys(KeyReader& reader);
 // When the time alone will next finish a key; empty when nothing waits for it.
 std::optional<std::int64_t> KeysDeadline(const KeyReader& reader);
 
-bool HasKey(const KeyReader& reader);
+// Inline: they are called for every key.
+inline bool HasKey(const KeyReader& reader) { return reader.taken < reader.keys.size(); }
 // The oldest finished key, if any.
-std::optional<Key> NextKey(KeyReader& reader);
+inline std::optional<Key> NextKey(KeyReader& reader) {
+    if (!HasKey(reader)) return std::nullopt;
+    return reader.keys[reader.taken++];
+}
 // Drops the finished keys and any unfinished input; the key strings stay.
 void DropKeys(KeyReader& reader);
 

@@ -10,6 +10,7 @@ namespace vorn {
 namespace {
 
 using std::chrono::hours;
+using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 
@@ -17,8 +18,12 @@ TEST(ClockTest, MillisecondsUntilADeadlineForPoll) {
     const MonotonicClock::time_point now = MonotonicClock::now();
     EXPECT_EQ(MillisecondsUntil(now - milliseconds(1)), 0);
     EXPECT_EQ(MillisecondsUntil(MonotonicClock::time_point{}), 0);
-    // What is left is rounded up, so a poll never wakes before the deadline.
-    EXPECT_EQ(MillisecondsUntil(MonotonicClock::now() + nanoseconds(1'000)), 1);
+    // What is left is rounded up, so a poll started after the call never
+    // wakes before the deadline.
+    const MonotonicClock::time_point soon = MonotonicClock::now() + microseconds(2'500);
+    const int left = MillisecondsUntil(soon);
+    EXPECT_GE(MonotonicClock::now() + milliseconds(left), soon);
+    EXPECT_LE(left, 3);
     const int hour = MillisecondsUntil(MonotonicClock::now() + hours(1));
     EXPECT_LE(hour, 3'600'000);
     EXPECT_GT(hour, 3'599'000);
