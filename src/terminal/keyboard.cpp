@@ -87,9 +87,9 @@ Keyboard RedirectedKeyboard(int fd, const TextCharset& charset) {
 std::optional<Key> TakeKey(Keyboard& k) {
     for (;;) {
         if (TakeBreakRequest()) return keys::CtrlBreak;
-        if (const std::optional<Key> key = NextKey(k.reader)) {
+        if (HasKey(k.reader)) {
             ++k.keysSinceWait;
-            return key;
+            return *NextKey(k.reader);
         }
         if (k.atEnd) InputEnded(k);
         if (!TakeIn(k, 0)) return std::nullopt;
