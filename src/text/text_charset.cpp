@@ -127,6 +127,7 @@ std::optional<TextCharset> FindTextCharset(std::string_view name) {
 
 TextCharset LocaleTextCharset(std::string_view codeset) {
     if (IsAsciiName(codeset)) return Cp437Charset();
+    if (codeset == "UTF-8") return Utf8Charset();  // the usual locale, without asking iconv
     return FindTextCharset(codeset).value_or(Cp437Charset());
 }
 

@@ -118,7 +118,7 @@ TEST(KeyReaderTest, TerminalStringsAndLongSequencesAreDroppedWhole) {
         // left unfinished: dropped when nothing more comes, its stray Esc with it
         {"\x1b]0;unfinished", {OtherSpecial}},
         {"\x1b]0;unfinished\x1b", {OtherSpecial}},
-        // the opening alone is the Alt form of its byte, as before
+        // the opening with nothing after it is the Alt form of its byte
         {"\x1bP", {AltA + ('P' - 'A')}},
         {"\x1bX", {AltA + ('X' - 'A')}},
         {"\x1b]", {OtherSpecial}},

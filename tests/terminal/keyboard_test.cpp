@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "failure/failure.hpp"
-#include "terminal/plain_pty.hpp"
+#include "support/pty.hpp"
 #include "terminal/signals.hpp"
 #include "terminal/terminal_caps.hpp"
 
@@ -99,7 +99,7 @@ TEST(KeyboardTest, KeyWaitingOnRedirectedInput) {
     close(fds[0]);
 }
 
-using Pty = test::PlainPty;
+using test::Pty;
 
 TEST(KeyboardTest, RawModeIsSetAndHandedBack) {
     Pty pty;

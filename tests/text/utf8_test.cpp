@@ -5,19 +5,21 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vorn {
 namespace {
 
-// Every code point but the surrogates, in order, as UTF-8 by iconv.
-std::string AllCodePointsByIconv(std::u32string& codes) {
+// Every code point but the surrogates, in order, as UTF-8 by iconv; nothing
+// when iconv has no UTF-32 (a C library without its conversion modules).
+std::optional<std::string> AllCodePointsByIconv(std::u32string& codes) {
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         if (c < 0xD800 || c > 0xDFFF) codes.push_back(c);
     }
     const iconv_t cd = iconv_open("UTF-8", "UTF-32LE");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     std::string in;
     for (const char32_t c : codes) {
         for (int shift = 0; shift < 32; shift += 8) in.push_back(static_cast<char>(c >> shift));
@@ -29,14 +31,16 @@ std::string AllCodePointsByIconv(std::u32string& codes) {
     std::size_t toLeft = out.size();
     const std::size_t done = iconv(cd, &from, &fromLeft, &to, &toLeft);
     iconv_close(cd);
-    if (done == static_cast<std::size_t>(-1)) return {};
+    if (done == static_cast<std::size_t>(-1)) return std::string();
     out.resize(out.size() - toLeft);
     return out;
 }
 
 TEST(Utf8Test, EveryCodePointAsIconvWritesAndReadsIt) {
     std::u32string codes;
-    const std::string bytes = AllCodePointsByIconv(codes);
+    const std::optional<std::string> converted = AllCodePointsByIconv(codes);
+    if (!converted) GTEST_SKIP() << "iconv cannot convert from UTF-32 here";
+    const std::string& bytes = *converted;
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(EncodeUtf8(codes), bytes);
     EXPECT_TRUE(IsUtf8(bytes));
