@@ -16,11 +16,13 @@
 #include <string>
 #include <utility>
 
+#include "process/clock.hpp"
+
 namespace vorn {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = MonotonicClock;
 using std::chrono::milliseconds;
 
 // How long a command asked to end (SIGTERM) has before it is made to.

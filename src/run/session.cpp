@@ -48,7 +48,8 @@ void StartRun(Session& session, const Settings& settings,
     session.printer.CollectMessages();
 
     if (session.inputIsConsole) {
-        session.keyboard = TerminalKeyboard(tty, term, session.locale);
+        session.keyboard =
+            TerminalKeyboard(tty, ProfileOf(session.terminal).caps.keys, session.locale);
         if (!EnterRawMode()) {
             MarkLost(session.terminal);  // nothing is shown on a terminal that cannot be used
             TerminalGone();
