@@ -116,7 +116,8 @@ bool WasContinued() noexcept;
 // (-1, nullptr) once they are back. Every signal ending puts them back, and a
 // stop does until the continue.
 void HoldPrinterModes(int fd, const termios* saved) noexcept;
-// A print command runs in process group `group`; -1 once it has been reaped.
+// A print command runs in process group `group`; -1 once nothing of the group
+// is left.
 // Every signal ending sends it SIGTERM, so nothing of the run outlives it and
 // no half report is printed.
 void HoldPrinterCommand(pid_t group) noexcept;
