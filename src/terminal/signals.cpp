@@ -390,7 +390,9 @@ bool TerminalModesSaved() noexcept { return gTerminal.fd >= 0 && gTerminal.modes
 void HandBackModes() noexcept {
     if (!TerminalModesSaved()) return;
     const int savedErrno = errno;
-    tcsetattr(gTerminal.fd, TCSADRAIN, &gTerminal.modes);
+    // In the background the terminal's modes are the foreground job's, and
+    // setting them would stop the run.
+    if (TerminalIsOurs()) tcsetattr(gTerminal.fd, TCSADRAIN, &gTerminal.modes);
     gTerminal.modesSaved = 0;
     errno = savedErrno;
 }

@@ -97,7 +97,8 @@ void SetHandBackBytes(std::string_view bytes) noexcept;
 // continue.)
 void SaveTerminalModes(const termios& modes) noexcept;
 bool TerminalModesSaved() noexcept;
-// Hands the saved modes back, once the output has drained, and forgets them.
+// Hands the saved modes back, once the output has drained, and forgets them
+// (in the background, where the terminal is another job's, only forgets).
 void HandBackModes() noexcept;
 
 // The end of the terminal's life in the run: the modes handed back

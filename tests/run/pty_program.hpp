@@ -26,6 +26,7 @@ struct PtyStart {
     bool controlling = true;  // the pty is the program's controlling terminal
     int blocked = 0;          // a signal held in the program's mask from the start
     int output = -1;          // its standard output instead of the pty
+    int input = -1;           // its standard input instead of the pty
 };
 
 // vorn in a session of its own on a fresh 80 x 25 pty, TERM=xterm-256color.
@@ -45,6 +46,7 @@ inline PtyRun StartOnPty(const PtyStart& start = {}) {
         if (fd < 0 || (start.controlling && ioctl(fd, TIOCSCTTY, 0) != 0)) _exit(126);
         for (int stream = 0; stream < 3; ++stream) dup2(fd, stream);
         if (start.output >= 0) dup2(start.output, STDOUT_FILENO);
+        if (start.input >= 0) dup2(start.input, STDIN_FILENO);
         sigset_t held;
         sigemptyset(&held);
         if (start.blocked != 0) sigaddset(&held, start.blocked);
