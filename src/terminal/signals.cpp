@@ -402,7 +402,7 @@ void KeepHeldMessages(std::string_view held) noexcept {
     constexpr std::size_t kRoom = sizeof gMessages.text;
     const SignalsHeld signals;
     if (held.size() <= kRoom) {
-        std::memcpy(gMessages.text, held.data(), held.size());
+        std::copy(held.begin(), held.end(), gMessages.text);
         gMessages.length = static_cast<std::sig_atomic_t>(held.size());
     } else {
         const std::size_t kept = kRoom - kCut.size();
