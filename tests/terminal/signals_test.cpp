@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "process/standard_streams.hpp"
-#include "terminal/plain_pty.hpp"
+#include "support/pty.hpp"
 #include "support/run_vorn.hpp"
 #include "terminal/keyboard.hpp"
 
@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::string_view kHandBack = "<handed back>";
 
-using Pty = test::PlainPty;
+using test::Pty;
 
 bool SameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
