@@ -1,15 +1,9 @@
 #include "model/utf8_keys.hpp"
 
-#include "report/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace vorn {
 namespace {
-
-void Start(Utf8Reader& r, int needed, char32_t bits, char32_t least) {
-    r.needed = needed;
-    r.code = bits;
-    r.least = least;
-}
 
 void TakeByte(InputDecoder& d, unsigned char byte, std::vector<Key>& keys) {
     if (d.reader.needed > 0) {
@@ -31,45 +25,6 @@ void TakeByte(InputDecoder& d, unsigned char byte, std::vector<Key>& keys) {
 }
 
 }  // namespace
-
-Utf8Step Utf8Take(Utf8Reader& r, unsigned char byte) {
-    if (r.needed == 0) {
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            Start(r, 1, byte & 0x1F, 0x80);
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            Start(r, 2, byte & 0x0F, 0x800);
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            Start(r, 3, byte & 0x07, 0x10000);
-        } else {
-            return Utf8Step::Invalid;  // a continuation byte, an overlong lead or no lead at all
-        }
-        return Utf8Step::More;
-    }
-    r.code = (r.code << 6) | (byte & 0x3F);
-    if (--r.needed > 0) return Utf8Step::More;
-    const char32_t c = r.code;
-    const bool valid = c >= r.least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    return valid ? Utf8Step::Complete : Utf8Step::Invalid;
-}
-
-std::size_t Utf8CharacterAt(std::string_view text, char32_t& code) {
-    if (text.empty()) return 0;
-    const auto first = static_cast<unsigned char>(text[0]);
-    if (first < 0x80) {
-        code = first;
-        return 1;
-    }
-    Utf8Reader reader;
-    Utf8Step step = Utf8Take(reader, first);
-    std::size_t length = 1;
-    while (step == Utf8Step::More && length < text.size() &&
-           IsUtf8Continuation(static_cast<unsigned char>(text[length]))) {
-        step = Utf8Take(reader, static_cast<unsigned char>(text[length++]));
-    }
-    if (step != Utf8Step::Complete) return 0;
-    code = reader.code;
-    return length;
-}
 
 Key Utf8CharacterKey(const Utf8Reader& r) {
     const int code = Cp437FromUnicode(r.code);

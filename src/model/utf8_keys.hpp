@@ -12,32 +12,13 @@
 #include <vector>
 
 #include "model/keys.hpp"
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 
-struct Utf8Reader {
-    int needed = 0;  // continuation bytes still due; 0 when no character is started
-    char32_t code = 0;
-    char32_t least = 0;  // the smallest code a character of its length may carry
-};
-
-enum class Utf8Step { More, Complete, Invalid };
-
-constexpr bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Takes a byte of 0x80 or more: the first byte of a character, or, while one
-// is started, a continuation byte (the caller checks IsUtf8Continuation).
-// Complete: reader.code holds the character. Invalid: the reader starts afresh.
-Utf8Step Utf8Take(Utf8Reader& reader, unsigned char byte);
-
 // The key of a completed character.
 Key Utf8CharacterKey(const Utf8Reader& reader);
-
-// The well-formed character at the start of `text` (ASCII included): its
-// number of bytes, with its code in `code`; 0 when the text is empty or
-// starts with anything else.
-std::size_t Utf8CharacterAt(std::string_view text, char32_t& code);
 
 // How the bytes 128 to 255 of a stream read when it is not UTF-8: one byte a
 // character, byte 128 + i the key [i] (its code, or keys::RefusedChar).
