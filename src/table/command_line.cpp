@@ -151,7 +151,9 @@ void ReadOptions(Reading& reading, int argc, char** argv) {
     for (int code; (code = getopt_long(count, arguments.data(), shortOptions.c_str(),
                                        longOptions.data(), nullptr)) != -1;) {
         if (code == '?') {
-            const std::string message = messages.Take();
+            // getopt quotes the option as it was typed: its control characters
+            // are escaped as a value's are, so that none reaches a terminal.
+            const std::string message = EscapedText(messages.Take());
             return reading.Fail(message.empty() ? "invalid option" : message);
         }
         for (std::size_t i = 0; i < std::size(kOptionRules); ++i) {
@@ -212,8 +214,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return reading.line;
 }
 
-std::string QuotedArgument(std::string_view value) {
-    std::string shown = "'";
+std::string QuotedArgument(std::string_view value) { return "'" + EscapedText(value) + "'"; }
+
+std::string EscapedText(std::string_view value) {
+    std::string shown;
     for (std::size_t i = 0; i < value.size();) {
         const auto byte = static_cast<unsigned char>(value[i]);
         if (byte < 0x20 || byte == 0x7F) {
@@ -243,7 +247,6 @@ std::string QuotedArgument(std::string_view value) {
             }
         }
     }
-    shown += '\'';
     return shown;
 }
 

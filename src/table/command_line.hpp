@@ -51,6 +51,8 @@ CommandLine ParseCommandLine(int argc, char** argv);
 // other control characters, C1 ones included, and for bytes that are not
 // UTF-8) and a backslash doubled.
 std::string QuotedArgument(std::string_view value);
+// The same without the quotes: for a text that holds what was typed.
+std::string EscapedText(std::string_view text);
 
 // "invalid argument 'VALUE' for 'OPTION'" and, when given, ": " and why.
 std::string InvalidArgument(std::string_view option, std::string_view value,

@@ -21,9 +21,7 @@ constexpr int kMaxBellsPerFrame = 8;
 
 void TerminalAdapter::Send(std::string_view data) {
     if (data.empty()) return;
-    // A handler's hand-back bytes come after the frame, never inside a sequence.
-    const SignalsHeld held;
-    if (!WriteAll(fd_, data, &writeCalls_)) lost_ = true;
+    if (!WriteFrame(fd_, data, &writeCalls_)) lost_ = true;
 }
 
 bool TerminalAdapter::Inactive() const { return fd_ < 0 || lost_ || handedBack_; }
