@@ -22,7 +22,8 @@ LIBRARIES = {
     "terminfo": (re.compile(r"(curses|term)\.h$"), "${TINFO_LIBRARY}"),
     "cairo": (re.compile(r"^(cairo[a-z-]*\.h|fontconfig/)"), "PkgConfig::CAIRO"),
     "ERFA": (re.compile(r"^erfam?\.h$"), "PkgConfig::ERFA"),
-    "nlohmann-json": (re.compile(r"^nlohmann/"), "nlohmann_json::nlohmann_json"),
+    "nlohmann-json": (re.compile(r"^nlohmann/"), "vorn_json"),
+    "pugixml": (re.compile(r"^pugixml\.hpp$"), "pugixml::pugixml"),
 }
 LINK_NAMES = {link: name for name, (_, link) in LIBRARIES.items()}
 # Linked to every room and the program: the warnings and build flags.
@@ -39,7 +40,8 @@ def read_map(readme, rooms, problems):
         if not match:
             continue
         room = "main" if match.group(1) == "main.cpp" else match.group(1).rstrip("/")
-        words = [w.strip() for w in match.group(2).split(",")]
+        # A remark in brackets says more of a use, and names none.
+        words = [re.sub(r"\(.*?\)", "", w).strip() for w in match.group(2).split(",")]
         uses = set()
         for word in words:
             if word in rooms or word in LIBRARIES:
@@ -97,7 +99,7 @@ def read_links(cmake_files, rooms):
                 if item in ("PUBLIC", "PRIVATE", "INTERFACE"):
                     visibility = item
                 elif item not in EVERYWHERE and not item.startswith("${ARGN"):
-                    name = item[5:] if item.startswith("vorn_") else LINK_NAMES.get(item, item)
+                    name = LINK_NAMES.get(item, item[5:] if item.startswith("vorn_") else item)
                     room_links[name] = visibility
     return links
 

@@ -1,30 +1,28 @@
 #include "flow/table_run.hpp"
 
 #include <cerrno>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include "chart/chart_file.hpp"
-#include "flow/model_variation.hpp"
-#include "flow/satellite_options.hpp"
-#include "flow/site_options.hpp"
-#include "flow/table_formats.hpp"
+#include "flow/element_satellites.hpp"
+#include "table/model_variation.hpp"
+#include "table/site_options.hpp"
+#include "table/table_formats.hpp"
+#include "table/table_request.hpp"
 #include "process/standard_streams.hpp"
 #include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
-#include "report/text_charset.hpp"
-#include "run/failure_report.hpp"
+#include "run/endings.hpp"
+#include "run/session.hpp"
+#include "text/text_charset.hpp"
 #include "signals/signals.hpp"
 
 namespace vorn {
 namespace {
-
-int ReportFailure(const RunEnding& ending) {
-    WriteMessage(FailureReportText(ending));
-    return static_cast<int>(ending.code);
-}
 
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well. A print command writes its own
@@ -32,46 +30,34 @@ int ReportFailure(const RunEnding& ending) {
 int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings,
           std::chrono::milliseconds patience) {
     // The names reach the printer as typed answers do.
-    const TextCharset locale = LocaleTextCharset(settings.codeset);
+    const TextCharset& locale = settings.locale;
     const Site site = SiteInConsoleCharacters(given, locale);
     for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
-    PrinterChannel printer(settings.printer, patience);
-    PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
+    PrinterChannel printer;
+    StartTablePrinter(printer, settings, patience);
+    RunEnding ending{EndingKind::Normal, {}, {}};
     try {
         PrintReport(printer, site, slots);
-    } catch (const RunEnding& ending) {
-        ClosePrinter(printer);
-        if (const std::string said = printer.TakeMessages(); !said.empty()) WriteMessage(said);
-        return ReportFailure(ending);
+    } catch (const RunEnding& failed) {
+        ending = failed;
     }
-    const FailureCode closed = ClosePrinter(printer);
-    if (closed == FailureCode::Normal) return 0;
-    return ReportFailure(
-        RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
-}
-
-// A name for the chart, which is drawn in UTF-8: as it stands in a UTF-8
-// locale, else read in the locale's set as the printed report reads it.
-std::string ChartName(std::string_view name, const TextCharset& locale) {
-    if (locale.utf8) return std::string(name);
-    static const TextCharset utf8 = FindTextCharset("UTF-8").value_or(Cp437Charset());
-    return CharsetText(utf8, NameInConsoleCharacters(std::string(name), locale));
+    return EndTableRun(printer, ending);
 }
 
 // The chart's request from the table's rows: the same slots, in their order,
 // and the model and its date when the variation came from the model.
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
-    const TextCharset locale = LocaleTextCharset(settings.codeset);
+    const TextCharset& locale = settings.locale;
     ChartRequest request{site.site, {}, std::nullopt};
-    request.site.city = ChartName(site.site.city, locale);
+    request.site.city = NameInUtf8(site.site.city, locale);
     if (site.model) {
         request.variationSource =
             std::string(MagneticModelName()) + ", " + IsoDate(site.model->date);
     }
     for (const TableRow& row : rows) {
         request.slots.push_back(
-            ChartSlot{ChartName(row.entry.name, locale), row.entry.orbitLongitude});
+            ChartSlot{NameInUtf8(row.entry.name, locale), row.entry.orbitLongitude});
     }
     return request;
 }
@@ -83,30 +69,47 @@ int ReportChartError(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
-
-void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
-    printer.UseCharset(std::move(charset));
-    InstallSignalHandlers(RunKind::Table);
-}
-
 int RunTable(const TableOptions& options, const Settings& settings,
              std::chrono::milliseconds printerPatience) {
-    IgnoreWriteSignals();
+    StartTableRun();
     std::string table;
-    TableSite site;
-    std::vector<CatalogueEntry> slots;
+    TableRequest request;
+    const TableSite& site = request.site;
+    std::vector<TableRow> skyRows;
+    std::vector<std::string> skyNotes;
+    // With element files, a --satellite without "=" picks among their
+    // objects, and only those with one are fixed slots.
+    const std::vector<std::string>& elements = options.elements;
+    TableOptions given = options;
+    std::vector<std::string> picks;
+    if (!elements.empty()) {
+        given.satellites.clear();
+        for (const std::string& value : options.satellites) {
+            (value.find('=') == std::string::npos ? picks : given.satellites).push_back(value);
+        }
+    }
+    const bool fixedSlots = !given.satellites.empty();
+    if (options.time && elements.empty()) {
+        return ReportUsageError("option '--time' goes with '--elements'");
+    }
     try {
-        auto read = ReadTableSite(options, settings.utf8, TodayUtc());
+        auto read = ReadTableRequest(given, settings.locale.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
-        auto readSlots = ReadSatelliteOptions(options.satellites, settings.utf8);
-        if (const auto* error = std::get_if<SiteOptionError>(&readSlots)) {
-            return ReportUsageError(error->text);
+        request = std::get<TableRequest>(std::move(read));
+        if (!elements.empty()) {
+            if (!fixedSlots) request.slots.clear();  // no built-in catalogue beside them
+            auto sky = ReadElementSatellites(options, picks, site.site,
+                                             static_cast<double>(std::time(nullptr)));
+            if (const auto* failure = std::get_if<ElementsFailure>(&sky)) {
+                if (failure->status == 2) return ReportUsageError(failure->text);
+                WriteMessage("vorn: " + failure->text);
+                return failure->status;
+            }
+            skyRows = std::move(std::get<ElementSatellites>(sky).rows);
+            skyNotes = std::move(std::get<ElementSatellites>(sky).notes);
         }
-        site = std::get<TableSite>(std::move(read));
-        slots = std::get<std::vector<CatalogueEntry>>(std::move(readSlots));
         std::optional<ChartFormat> chartFormat;
         if (options.chart) {
             chartFormat = ChartFormatOf(*options.chart);
@@ -116,8 +119,12 @@ int RunTable(const TableOptions& options, const Settings& settings,
             }
         }
         // Every row first: a failure leaves standard output empty.
-        const std::vector<TableRow> rows = ComputeTable(site.site, slots);
-        table = FormattedTable(options.format, site, rows);
+        std::vector<TableRow> rows = std::move(skyRows);
+        for (TableRow& row : ComputeTable(site.site, request.slots)) rows.push_back(std::move(row));
+        // The printed report lists the same satellites.
+        request.slots.clear();
+        for (const TableRow& row : rows) request.slots.push_back(row.entry);
+        table = FormattedTable(options.format, site, rows, settings.locale);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
@@ -128,8 +135,9 @@ int RunTable(const TableOptions& options, const Settings& settings,
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {
-        return ReportFailure(ending);
+        return EndTableRun(ending);
     }
+    for (const std::string& note : skyNotes) WriteMessage(note);
     // The figures come all the same; the warning says what they are worth.
     if (const std::string warning = site.model ? CompassWarning(*site.model) : "";
         !warning.empty()) {
@@ -137,11 +145,10 @@ int RunTable(const TableOptions& options, const Settings& settings,
     }
     // A standard output that was closed fails here as well (EBADF).
     if (!WriteStandardOutput(table)) {
-        ReportWriteError(errno);
-        return 1;
+        return EndTableRun(RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}}, errno);
     }
-    if (!options.print) return 0;
-    return Print(site.site, std::move(slots), settings, printerPatience);
+    if (!options.print) return EndTableRun(RunEnding{EndingKind::Normal, {}, {}});
+    return Print(site.site, std::move(request.slots), settings, printerPatience);
 }
 
 }  // namespace vorn

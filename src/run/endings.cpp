@@ -1,12 +1,12 @@
 #include "run/endings.hpp"
 
-#include <time.h>
-
-#include <cerrno>
+#include <chrono>
 #include <string>
 
+#include "process/clock.hpp"
 #include "process/standard_streams.hpp"
-#include "run/failure_report.hpp"
+#include "failure/failure_report.hpp"
+#include "run/edit_line.hpp"
 #include "signals/signals.hpp"
 
 namespace vorn {
@@ -39,9 +39,7 @@ void WriteEndingText(TextScreen& screen, const RunEnding& ending) {
 
 void ShortPause(Session& session) {
     ShowScreen(session);
-    timespec pause{0, 150'000'000};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    PauseUntil(MonotonicClock::now() + std::chrono::milliseconds(150));
 }
 
 void ClosingPrompt(Session& session) {
@@ -89,6 +87,16 @@ int EndRun(Session& session, const RunEnding& first) {
     // each message held for standard error now stands on a line of its own.
     SendHeldMessages();
     return ExitStatus(ending);
+}
+
+int EndTableRun(const RunEnding& ending, int outputErrno) {
+    if (ending.kind == EndingKind::Failure) WriteMessage(FailureReportText(ending));
+    if (ending.kind == EndingKind::OutputLost) ReportWriteError(outputErrno);
+    return ExitStatus(ending);
+}
+
+int EndTableRun(PrinterChannel& printer, const RunEnding& ending) {
+    return EndTableRun(ClosePrinterFor(printer, ending));
 }
 
 }  // namespace vorn

@@ -18,10 +18,15 @@ namespace {
 }
 
 // After a stop the shell has had the terminal: raw mode again (only while
-// the run still has the modes it saved when it took the terminal), and every
-// cell painted again at the next frame.
+// the run still has the modes it saved when it took the terminal; with the
+// keys read elsewhere, raw output), and every cell painted again at the next
+// frame.
 void TakeTerminalAgain(Session& session) {
-    if (TerminalModesSaved() && !EnterRawMode()) MarkLost(session.terminal);
+    if (!session.inputIsConsole) {
+        EnterRawOutput();
+    } else if (TerminalModesSaved() && !EnterRawMode()) {
+        MarkLost(session.terminal);
+    }
     ForgetTerminal(session.terminal);
 }
 
@@ -30,7 +35,9 @@ void TakeTerminalAgain(Session& session) {
 void StartRun(Session& session, const Settings& settings,
               std::chrono::milliseconds printerPatience) {
     InstallSignalHandlers();
-    // Nothing on standard error until the terminal has been handed back.
+    // Nothing on standard error until the terminal has been handed back; the
+    // signal owner keeps a copy of what is held, for an ending by a signal.
+    KeepHeldMessagesWith(KeepHeldMessages);
     HoldMessages();
     TakeTerminal(OpenRunTerminal());
     const int tty = TakenTerminal();
@@ -38,26 +45,41 @@ void StartRun(Session& session, const Settings& settings,
     session.outputIsConsole = IsRunTerminal(STDOUT_FILENO, tty);
 
     const char* term = settings.term ? settings.term->c_str() : nullptr;
-    session.locale = LocaleTextCharset(settings.codeset);
-    session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
+    session.locale = settings.locale;
+    session.terminal = OpenTerminalAdapter(tty, term, settings.locale, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
     if (!session.outputIsConsole) RedirectOutput(session.screen);
-    session.printer.UseDestination(settings.printer, printerPatience);
-    session.printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
+    StartPrinter(session.printer, settings, printerPatience);
     // Standard error shares the screen: what a print command says is kept
     // for after the terminal has been handed back.
     session.printer.CollectMessages();
 
     if (session.inputIsConsole) {
-        session.keyboard = TerminalKeyboard(tty, term, session.locale);
+        session.keyboard =
+            TerminalKeyboard(tty, ProfileOf(session.terminal).caps.keys, session.locale);
         if (!EnterRawMode()) {
             MarkLost(session.terminal);  // nothing is shown on a terminal that cannot be used
             TerminalGone();
         }
     } else {
         session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.locale);
+        EnterRawOutput();  // where it cannot, the line ends stay doubled, nothing worse
     }
     SetHandBackBytes(SignalHandBackBytes(session.terminal));
+}
+
+void StartPrinter(PrinterChannel& printer, const Settings& settings,
+                  std::chrono::milliseconds patience) {
+    printer.UseDestination(settings.printer, patience);
+    printer.UseCharset({settings.printerCharset.value_or(""), settings.locale});
+}
+
+void StartTableRun() { InstallWriteSignalHandlers(); }
+
+void StartTablePrinter(PrinterChannel& printer, const Settings& settings,
+                       std::chrono::milliseconds patience) {
+    InstallSignalHandlers(RunKind::Table);
+    StartPrinter(printer, settings, patience);
 }
 
 void ShowScreen(Session& session) {
