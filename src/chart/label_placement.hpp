@@ -38,26 +38,30 @@ struct LabelRequest {
     double height;
 };
 
-// The rule. A label stands straight above or below its point, joined to it by
-// a vertical line, its box reaching away from `middle` (the arc's highest
-// part) or towards it; or beside its point, higher, lower or level, up to
-// 120 units off sideways, joined by a slanting line. Labels are placed one by
-// one, those of the points farthest from `middle` (across) first, each at the
-// first free place in an order of preference. A place is free when its box
-// lies inside `area`, meets no label already placed and no point's mark (a
-// square of 2 * markRadius around it), the line from its point to it
-// (LeaderEnd) crosses no placed label and no other mark (but for those
-// the point stands in), and no placed
-// label's line crosses it. Two orders are tried:
-// - stacked: straight above reaching outward, nearest first; straight below;
-//   the same reaching inward; then beside, shortest line first. On a dome of
-//   points this stacks the labels in steps rising towards the middle.
-// - nearest: the shortest line first, whatever the kind; for a steep stretch
-//   of the arc, where lines straight up or down would meet the other points.
-// The stacked placing is kept unless the nearest one labels more points. A
-// label that finds no free place is left out (nullopt); its point stays. The
-// result is in the order of the requests.
+// True when the label's box stands close enough to its point's mark to need
+// no line: within the gap the placing leaves between the two.
+bool Touches(Spot point, const Box& box, double markRadius);
+
+// The rule. Labels are placed one by one, those of the points farthest from
+// `middle` (across, the arc's highest part) first, each at the first free
+// place in an order of preference:
+// - touching its point: straight above, then straight below, its box
+//   reaching away from `middle`, then towards it; then beside, level, then
+//   higher or lower; a label there must not stand nearer to another point
+//   than to its own;
+// - then farther off, joined by a line (LeaderEnd), the nearer the better,
+//   up to the whole area: straight above or below first, then beside, then
+//   slanting.
+// A place is free when its box lies inside `area`, meets no obstacle (the
+// chart's other texts), no label already placed and no point's mark (a
+// square of 2 * markRadius around it); when its line crosses no placed label
+// and no other mark (but for those the point stands in); and when no placed
+// label's line crosses it. A label that finds no free place is left out
+// (nullopt); its point stays. The result is in the order of the requests.
+// Boxes and marks are kept in a grid of the area, so each place is tried
+// against its neighbours only.
 std::vector<std::optional<Box>> PlaceLabels(std::span<const LabelRequest> requests, double middle,
-                                            double markRadius, const Box& area);
+                                            double markRadius, const Box& area,
+                                            std::span<const Box> obstacles = {});
 
 }  // namespace vorn

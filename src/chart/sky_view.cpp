@@ -29,6 +29,11 @@ ArcSample HorizonBetween(const ArcSample& below, const ArcSample& above) {
 
 }  // namespace
 
+ChartView ViewOf(const ChartRequest& request) {
+    if (request.view) return *request.view;
+    return std::fabs(request.site.latitude) < kPolarLatitude ? ChartView::Polar : ChartView::Strip;
+}
+
 float TrueAzimuth(const Site& site, const LookAngles& angles) {
     return static_cast<float>(
         Wrapped(static_cast<double>(angles.azimuth) - site.magneticVariation));

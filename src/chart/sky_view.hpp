@@ -3,6 +3,8 @@
 // part of the geostationary arc, seen from the site with the engine's own
 // look angles.
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +21,14 @@ struct ChartSlot {
     float orbitLongitude = 0.0f;  // degrees west of Greenwich
 };
 
+// How the sky is drawn: a strip of azimuth across and elevation up, or the
+// polar view trackers use (the zenith at the centre, the horizon as the rim).
+enum class ChartView { Strip, Polar };
+
+// Within this many degrees of the equator the arc passes too near the zenith
+// for the strip, and the polar view is the one drawn unless another is asked.
+inline constexpr double kPolarLatitude = 15;
+
 // Everything the chart is drawn from. `variationSource` names where the
 // variation came from when it was not typed (a magnetic model and its date);
 // the title shows it.
@@ -26,7 +36,16 @@ struct ChartRequest {
     Site site;
     std::vector<ChartSlot> slots;
     std::optional<std::string> variationSource;
+    std::optional<ChartView> view;  // none asked: by the site's latitude
+    // Called just before the file is made; what it gives is kept until the
+    // file is renamed or removed (the caller's hold on the signals that end
+    // the run), so the work before runs with those signals free.
+    std::function<std::shared_ptr<void>()> holdEndings;
 };
+
+// The view asked for, else the polar one near the equator and the strip
+// elsewhere.
+ChartView ViewOf(const ChartRequest& request);
 
 struct SkyPoint {
     ChartSlot slot;

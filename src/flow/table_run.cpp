@@ -1,6 +1,7 @@
 #include "flow/table_run.hpp"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,7 +64,8 @@ std::string ChartName(std::string_view name, const TextCharset& locale) {
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
     const TextCharset locale = LocaleTextCharset(settings.codeset);
-    ChartRequest request{site.site, {}, std::nullopt};
+    ChartRequest request;
+    request.site = site.site;
     request.site.city = ChartName(site.site.city, locale);
     if (site.model) {
         request.variationSource =
@@ -121,10 +123,14 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
+            ChartRequest request = ChartOf(site, rows, settings);
+            if (options.chartView) {
+                request.view = *options.chartView == ChartViewChoice::Polar ? ChartView::Polar
+                                                                            : ChartView::Strip;
+            }
             // No ending from outside may leave the chart's temporary file.
-            const SignalsHeld held(RunKind::Table);
-            const auto error =
-                WriteChartFile(*options.chart, *chartFormat, ChartOf(site, rows, settings));
+            request.holdEndings = [] { return std::make_shared<SignalsHeld>(RunKind::Table); };
+            const auto error = WriteChartFile(*options.chart, *chartFormat, request);
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {
