@@ -13,7 +13,7 @@ constexpr double kHeight = 540;
 constexpr double kMargin = 16;
 constexpr Box kPlot{64, 56, 696, 384};
 constexpr Spot kZenith{390, 266};  // the polar view's middle
-constexpr double kHorizon = 180;   // and its radius
+constexpr double kHorizon = 176;   // and its radius
 constexpr double kFullTurn = 360;
 constexpr double kDegree = 3.141592653589793 / 180;
 constexpr double kGridStep = 10;   // degrees between grid lines and ticks
@@ -168,30 +168,45 @@ void LayOutStrip(ChartLayout& chart, const ChartRequest& request, const Writer& 
     chart.texts.insert(chart.texts.end(), captions.begin(), captions.end());
 }
 
-void LayOutPolar(ChartLayout& chart, const ChartRequest& request, const Writer& writer) {
+// How far a box of `extent` reaches from its centre towards `trueAzimuth`.
+double Reach(const TextExtent& extent, double trueAzimuth) {
+    return extent.width / 2 * std::fabs(std::sin(trueAzimuth * kDegree)) +
+           (extent.ascent + extent.descent) / 2 * std::fabs(std::cos(trueAzimuth * kDegree));
+}
+
+void LayOutPolar(ChartLayout& chart, const ChartRequest& request, const Writer& writer,
+                 const MeasureText& measure) {
     const ChartAxes& axes = chart.axes;
     for (int elevation = 0; elevation < 90; elevation += static_cast<int>(kGridStep)) {
         chart.rings.push_back(axes.radius * (90 - elevation) / 90);
     }
+    // The true azimuths just outside the horizon, the compass bearings
+    // beyond the widest of them, each text's near side on its circle.
+    constexpr double kTrueRing = 7, kRingGap = 4;
+    double widest = 0;
     static constexpr const char* kPoints[] = {"N", "E", "S", "W"};
     for (double azimuth = 0; azimuth < kFullTurn; azimuth += kSpokeStep) {
         chart.spokes.emplace_back(axes.middle, axes.At(azimuth, 0));
-        const Spot at = Around(axes, azimuth, axes.radius + 16);
-        if (std::fmod(azimuth, 90) == 0) {
-            chart.texts.push_back(writer.Around(kPoints[static_cast<int>(azimuth / 90)],
-                                                kCardinalStyle, Ink::Cardinal, at));
-        } else {
-            chart.texts.push_back(writer.Around(Fixed(azimuth, 0), kAxisStyle, Ink::Plain, at));
-        }
+        const bool cardinal = std::fmod(azimuth, 90) == 0;
+        const std::string text =
+            cardinal ? kPoints[static_cast<int>(azimuth / 90)] : Fixed(azimuth, 0);
+        const TextStyle style = cardinal ? kCardinalStyle : kAxisStyle;
+        const double reach = Reach(measure(text, style), azimuth);
+        widest = std::max(widest, 2 * reach);
+        chart.texts.push_back(writer.Around(text, style, cardinal ? Ink::Cardinal : Ink::Plain,
+                                            Around(axes, azimuth, axes.radius + kTrueRing + reach)));
     }
+    const double compassRing = axes.radius + kTrueRing + widest + kRingGap;
     const double variation = request.site.magneticVariation;
     for (double bearing = 0; bearing < kFullTurn; bearing += kGridStep) {
         const double azimuth = bearing - variation;
-        chart.compassMarks.emplace_back(Around(axes, azimuth, axes.radius + 3),
-                                        Around(axes, azimuth, axes.radius + 7));
+        chart.compassMarks.emplace_back(Around(axes, azimuth, axes.radius + 2),
+                                        Around(axes, azimuth, axes.radius + 5));
         if (std::fmod(bearing, kSpokeStep) == 0) {
-            chart.texts.push_back(writer.Around(Fixed(bearing, 0), kAxisStyle, Ink::Compass,
-                                                Around(axes, azimuth, axes.radius + 32)));
+            const std::string text = Fixed(bearing, 0);
+            const double reach = Reach(measure(text, kAxisStyle), azimuth);
+            chart.texts.push_back(writer.Around(text, kAxisStyle, Ink::Compass,
+                                                Around(axes, azimuth, compassRing + reach)));
         }
     }
     // The elevations along the line away from the arc's side, where fewest
@@ -308,7 +323,7 @@ ChartLayout LayOutChart(const ChartRequest& request, const SkyView& view,
     if (axes.view == ChartView::Strip) {
         LayOutStrip(chart, request, writer);
     } else {
-        LayOutPolar(chart, request, writer);
+        LayOutPolar(chart, request, writer, measure);
     }
     for (const ArcSample& sample : view.arc) {
         chart.arc.push_back(axes.At(sample.trueAzimuth, sample.elevation));
