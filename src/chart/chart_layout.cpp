@@ -16,13 +16,13 @@ constexpr Spot kZenith{390, 266};  // the polar view's middle
 constexpr double kHorizon = 176;   // and its radius
 constexpr double kFullTurn = 360;
 constexpr double kDegree = 3.141592653589793 / 180;
-constexpr double kGridStep = 10;   // degrees between grid lines and ticks
-constexpr double kLabelStep = 20;  // degrees between the strip's numbered ticks
-constexpr double kSpokeStep = 30;  // degrees between the polar view's azimuth lines
-constexpr double kLineStep = 14;   // between the lines of the lists
-constexpr double kLabelPad = 1.5;  // around a satellite's label, inside its box
-constexpr double kCaptionGap = 4;  // kept between a caption and the figures
-constexpr double kLabelWidest = 240;  // a satellite's label on the plot, at most
+constexpr double kGridStep = 10;            // degrees between grid lines and ticks
+constexpr double kLabelStep = 20;           // degrees between the strip's numbered ticks
+constexpr double kSpokeStep = 30;           // degrees between the polar view's azimuth lines
+constexpr double kLineStep = 14;            // between the lines of the lists
+constexpr double kLabelPad = 1.5;           // around a satellite's label, inside its box
+constexpr double kCaptionGap = 4;           // kept between a caption and the figures
+constexpr double kLabelWidest = 240;        // a satellite's label on the plot, at most
 constexpr double kListTop = 56 + 384 + 56;  // the first list line's baseline, under the strip
 constexpr const char* kEllipsis = "\u2026";
 
@@ -157,7 +157,8 @@ void LayOutStrip(ChartLayout& chart, const ChartRequest& request, const Writer& 
         chart.compassTicks.push_back(x);
         const double shown = Compass(bearing);
         if (std::fmod(shown, kLabelStep) == 0) {
-            figure(writer.Centred(Fixed(shown, 0), kAxisStyle, Ink::Compass, x, plot.Bottom() + 34));
+            figure(
+                writer.Centred(Fixed(shown, 0), kAxisStyle, Ink::Compass, x, plot.Bottom() + 34));
         }
     }
     for (int elevation = 0; elevation <= 90; elevation += static_cast<int>(kGridStep)) {
@@ -193,8 +194,9 @@ void LayOutPolar(ChartLayout& chart, const ChartRequest& request, const Writer& 
         const TextStyle style = cardinal ? kCardinalStyle : kAxisStyle;
         const double reach = Reach(measure(text, style), azimuth);
         widest = std::max(widest, 2 * reach);
-        chart.texts.push_back(writer.Around(text, style, cardinal ? Ink::Cardinal : Ink::Plain,
-                                            Around(axes, azimuth, axes.radius + kTrueRing + reach)));
+        chart.texts.push_back(
+            writer.Around(text, style, cardinal ? Ink::Cardinal : Ink::Plain,
+                          Around(axes, azimuth, axes.radius + kTrueRing + reach)));
     }
     const double compassRing = axes.radius + kTrueRing + widest + kRingGap;
     const double variation = request.site.magneticVariation;
@@ -227,12 +229,14 @@ void LayOutPolar(ChartLayout& chart, const ChartRequest& request, const Writer& 
 }
 
 void LayOutSatellites(ChartLayout& chart, const SkyView& view, const Writer& writer,
-                      std::vector<std::string>& belowHorizon,
-                      std::vector<std::string>& unlabelled, double listWidth) {
+                      std::vector<std::string>& belowHorizon, std::vector<std::string>& unlabelled,
+                      double listWidth) {
     const auto fittedLabel = [&](const ChartSlot& slot, TextStyle style, double width) {
         return writer.Fitted(
             slot.name,
-            [&](const std::string& name) { return SlotLabel(ChartSlot{name, slot.orbitLongitude}); },
+            [&](const std::string& name) {
+                return SlotLabel(ChartSlot{name, slot.orbitLongitude});
+            },
             style, width);
     };
     std::vector<LabelRequest> requests;
@@ -332,8 +336,9 @@ ChartLayout LayOutChart(const ChartRequest& request, const SkyView& view,
     std::vector<std::string> belowHorizon, unlabelled;
     const std::string belowLead = "Below the horizon: ", crowdedLead = "Too crowded to label: ";
     const double listWidth =
-        lineWidth - std::max(measure(belowLead, kAxisStyle).width,
-                             measure(crowdedLead, kAxisStyle).width) - measure(",", kAxisStyle).width;
+        lineWidth -
+        std::max(measure(belowLead, kAxisStyle).width, measure(crowdedLead, kAxisStyle).width) -
+        measure(",", kAxisStyle).width;
     LayOutSatellites(chart, view, writer, belowHorizon, unlabelled, listWidth);
     const auto fits = [&](std::string_view line) {
         return writer.Fits(line, kAxisStyle, lineWidth);

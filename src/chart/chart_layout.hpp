@@ -46,11 +46,11 @@ struct ChartText {
 // `radius` around it, north up and east on the right, the elevation inward.
 struct ChartAxes {
     static constexpr double kSpan = 200;  // degrees of azimuth across the strip
-    Box plot;             // the strip; for the polar view the circle's square
+    Box plot;                             // the strip; for the polar view the circle's square
     double centre = 180;  // the strip's true azimuth in the middle, a multiple of 90
     ChartView view = ChartView::Strip;
-    Spot middle{};        // polar: the zenith
-    double radius = 0;    // polar: the horizon
+    Spot middle{};      // polar: the zenith
+    double radius = 0;  // polar: the horizon
 
     double XOf(double trueAzimuth) const;  // the strip's
     double YOf(double elevation) const;

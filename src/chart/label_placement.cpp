@@ -116,10 +116,10 @@ public:
           set_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)),
           sums_(static_cast<std::size_t>(columns_ + 1) * static_cast<std::size_t>(rows_ + 1)) {
         for (const LabelRequest& request : requests) {
-            const auto [x0, x1] = Span(request.point.x - radius, request.point.x + radius, area.x,
-                                       columns_);
-            const auto [y0, y1] = Span(request.point.y - radius, request.point.y + radius, area.y,
-                                       rows_);
+            const auto [x0, x1] =
+                Span(request.point.x - radius, request.point.x + radius, area.x, columns_);
+            const auto [y0, y1] =
+                Span(request.point.y - radius, request.point.y + radius, area.y, rows_);
             for (int y = y0; y < y1; ++y) {
                 for (int x = x0; x < x1; ++x) set_[Index(x, y)] = 1;
             }
@@ -128,8 +128,8 @@ public:
         for (int y = 0; y < rows_; ++y) {
             for (int x = 0; x < columns_; ++x) {
                 const std::size_t at = static_cast<std::size_t>(y + 1) * width + x + 1;
-                sums_[at] = set_[Index(x, y)] + sums_[at - 1] + sums_[at - width] -
-                            sums_[at - width - 1];
+                sums_[at] =
+                    set_[Index(x, y)] + sums_[at - 1] + sums_[at - width] - sums_[at - width - 1];
             }
         }
     }
@@ -139,7 +139,9 @@ public:
         const auto [y0, y1] = Span(box.y, box.Bottom(), area_.y, rows_);
         if (x0 >= x1 || y0 >= y1) return false;
         const auto width = static_cast<std::size_t>(columns_ + 1);
-        const auto at = [&](int x, int y) { return sums_[static_cast<std::size_t>(y) * width + x]; };
+        const auto at = [&](int x, int y) {
+            return sums_[static_cast<std::size_t>(y) * width + x];
+        };
         return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) > 0;
     }
 
@@ -215,8 +217,10 @@ private:
     bool ForBox(const Box& box, Visit visit) {
         const int x0 = std::max(0, static_cast<int>(std::floor((box.x - area_.x) / kSize)));
         const int y0 = std::max(0, static_cast<int>(std::floor((box.y - area_.y) / kSize)));
-        const int x1 = std::min(columns_ - 1, static_cast<int>(std::floor((box.Right() - area_.x) / kSize)));
-        const int y1 = std::min(rows_ - 1, static_cast<int>(std::floor((box.Bottom() - area_.y) / kSize)));
+        const int x1 =
+            std::min(columns_ - 1, static_cast<int>(std::floor((box.Right() - area_.x) / kSize)));
+        const int y1 =
+            std::min(rows_ - 1, static_cast<int>(std::floor((box.Bottom() - area_.y) / kSize)));
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 if (!visit(cells_[Index(x, y)])) return false;
@@ -309,8 +313,9 @@ std::vector<Candidate> Candidates(const LabelRequest& request, double middle, do
         }
     }
     if (stacked) {
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.straight < b.straight; });
+        std::stable_sort(
+            candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.straight < b.straight; });
     }
     return candidates;
 }
@@ -353,8 +358,7 @@ namespace {
 // What every placing of one set of requests shares: the marks, in a mask
 // and in the grid, and the orders the labels may be placed in.
 struct Marks {
-    Marks(std::span<const LabelRequest> requests, double middle, double markRadius,
-          const Box& area)
+    Marks(std::span<const LabelRequest> requests, double middle, double markRadius, const Box& area)
         : mask(requests, markRadius, area), points(area), fromEnds(requests.size()) {
         for (std::size_t i = 0; i < requests.size(); ++i) {
             points.AddBox(i, MarkBox(requests[i].point, markRadius));
@@ -435,8 +439,8 @@ std::vector<std::optional<Box>> PlaceInTurn(std::span<const LabelRequest> reques
         // The marks near the point one by one; beyond them a line must keep
         // off every cell a mark reaches into, clear of the marks by up to a
         // unit.
-        if (!placedBoxes.AllOnLine(point, end,
-                                   [&](std::size_t id) { return !Crosses(point, end, boxes[id]); })) {
+        if (!placedBoxes.AllOnLine(
+                point, end, [&](std::size_t id) { return !Crosses(point, end, boxes[id]); })) {
             return false;
         }
         const double keep = 2 * markRadius + 1;

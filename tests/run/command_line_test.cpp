@@ -97,10 +97,10 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
 }
 
 TEST(CommandLineTest, SiteOptionsTakeTheirValueAttachedOrNextWhateverItLooksLike) {
-    const CommandLine line = Parse({"--site", "--latitude", "--latitude", "-33,30",
-                                    "--longitude=", "--variation=a=b", "--format", "csv", "--print",
-                                    "--format=json", "--site=Lima, Peru", "--chart", "-sky.png",
-                                    "--chart-v", "Polar"});
+    const CommandLine line =
+        Parse({"--site", "--latitude", "--latitude", "-33,30", "--longitude=", "--variation=a=b",
+               "--format", "csv", "--print", "--format=json", "--site=Lima, Peru", "--chart",
+               "-sky.png", "--chart-v", "Polar"});
     ASSERT_EQ(line.action, CommandLineAction::Table) << line.error;
     EXPECT_EQ(line.table.site, "Lima, Peru") << "the last one counts";
     EXPECT_EQ(line.table.latitude, "-33,30");
