@@ -10,8 +10,9 @@ namespace {
 constexpr double kGap = 3;  // between a point's mark and its label
 // How many labels left out are tried again at every angle.
 constexpr std::size_t kRetried = 64;
-// Up to how many labels the crowded ones first are tried as well.
-constexpr std::size_t kCrowdedOrderUpTo = 500;
+// Up to how many labels the other orders are tried where the first leaves
+// some out; past it a chart has no room for most of them, and one will do.
+constexpr std::size_t kEveryOrderUpTo = 500;
 
 bool Inside(const Box& inner, const Box& outer) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.Right() <= outer.Right() &&
@@ -313,9 +314,16 @@ std::vector<Candidate> Candidates(const LabelRequest& request, double middle, do
         }
     }
     if (stacked) {
-        std::stable_sort(
-            candidates.begin(), candidates.end(),
-            [](const Candidate& a, const Candidate& b) { return a.straight < b.straight; });
+        // In the order of `straight`, each kind in its own order: a counting
+        // sort, there being five kinds.
+        std::vector<Candidate> sorted(candidates.size());
+        std::size_t starts[6] = {};
+        for (const Candidate& candidate : candidates) ++starts[candidate.straight + 1];
+        for (int i = 1; i < 6; ++i) starts[i] += starts[i - 1];
+        for (const Candidate& candidate : candidates) {
+            sorted[starts[candidate.straight]++] = candidate;
+        }
+        candidates.swap(sorted);
     }
     return candidates;
 }
@@ -503,13 +511,12 @@ std::vector<std::optional<Box>> PlaceLabels(std::span<const LabelRequest> reques
     };
     if (keep(PlaceInTurn(requests, middle, markRadius, area, obstacles, shared, shared.fromEnds,
                          true)) ||
+        requests.size() > kEveryOrderUpTo ||
         keep(PlaceInTurn(requests, middle, markRadius, area, obstacles, shared, shared.fromEnds,
                          false))) {
         return best;
     }
-    // Where some are left out, the most crowded placed first may fit them;
-    // not worth the time for more points than a chart has room for.
-    if (requests.size() > kCrowdedOrderUpTo) return best;
+    // Where some are left out, the most crowded placed first may fit them.
     const std::vector<std::size_t> crowded = shared.CrowdedFirst(requests);
     if (!keep(PlaceInTurn(requests, middle, markRadius, area, obstacles, shared, crowded, true))) {
         keep(PlaceInTurn(requests, middle, markRadius, area, obstacles, shared, crowded, false));
