@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         case CommandLineAction::Table: break;
     }
 
-    if (line.action == CommandLineAction::Table) return RunTable(line.table, settings);
-    return RunDialogue(settings);
+    if (line.action == CommandLineAction::Table) {
+        return RunTable(line.table, settings, kPrinterPatience);
+    }
+    return RunDialogue(settings, kPrinterPatience);
 }

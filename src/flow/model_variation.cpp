@@ -62,7 +62,8 @@ std::variant<TableSite, SiteOptionError> ReadTableSite(const TableOptions& optio
     if (options.date && !model) {
         return SiteOptionError{"option '--date' is for '--variation wmm' only"};
     }
-    // The site is read as ever; the model's variation replaces a 0 after.
+    // The site is read as with a variation in degrees, 0; the model's
+    // variation takes its place after.
     TableOptions numbers = options;
     if (model) numbers.variation = "0";
     auto read = ReadSiteOptions(numbers, utf8);

@@ -31,12 +31,13 @@ int ReportFailure(const RunEnding& ending) {
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well. A print command writes its own
 // words on standard error as it comes; the printer's other words come first.
-int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings) {
+int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings,
+          std::chrono::milliseconds patience) {
     // The names reach the printer as typed answers do.
     const TextCharset locale = LocaleTextCharset(settings.codeset);
     const Site site = SiteInConsoleCharacters(given, locale);
     for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
-    PrinterChannel printer(settings.printer);
+    PrinterChannel printer(settings.printer, patience);
     PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
     try {
         PrintReport(printer, site, slots);
@@ -93,7 +94,8 @@ void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
     printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
 }
 
-int RunTable(const TableOptions& options, const Settings& settings) {
+int RunTable(const TableOptions& options, const Settings& settings,
+             std::chrono::milliseconds printerPatience) {
     IgnoreWriteSignals();
     std::string table;
     TableSite site;
@@ -147,7 +149,7 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         return 1;
     }
     if (!options.print) return 0;
-    return Print(site.site, std::move(slots), settings);
+    return Print(site.site, std::move(slots), settings, printerPatience);
 }
 
 }  // namespace vorn

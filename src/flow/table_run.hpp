@@ -3,6 +3,8 @@
 // standard output, and the printed report on --print. No dialogue, no screen,
 // no terminal mode is touched.
 
+#include <chrono>
+
 #include "process/settings.hpp"
 #include "printer/printer_channel.hpp"
 #include "printer/printer_charset.hpp"
@@ -14,8 +16,10 @@ namespace vorn {
 // standard error); the failure code of an arithmetic or printer failure,
 // whose one-line report goes to standard error; 1 when standard output
 // cannot be written, closed included ("vorn: write error: ..." on standard
-// error). The printer, its character set and the locale are the settings'.
-int RunTable(const TableOptions& options, const Settings& settings);
+// error). The printer, its character set and the locale are the settings';
+// the printer is given `printerPatience`.
+int RunTable(const TableOptions& options, const Settings& settings,
+             std::chrono::milliseconds printerPatience);
 
 // What the dialogue's signal table does for writes, for a run without it: a
 // write to a reader that has gone (SIGPIPE) or past the file size limit

@@ -289,6 +289,14 @@ int ReportUsageError(std::string_view error) {
     return 2;
 }
 
+std::vector<OptionSpelling> KnownOptions() {
+    std::vector<OptionSpelling> options;
+    for (const OptionRule& rule : kOptionRules) {
+        options.push_back({rule.name, rule.letter, rule.takesValue});
+    }
+    return options;
+}
+
 std::string_view UsageText() {
     return "Usage: vorn\n"
            "  or:  vorn --site NAME --latitude ANGLE --longitude ANGLE\n"

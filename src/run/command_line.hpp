@@ -73,6 +73,17 @@ int ReportUsageError(std::string_view error);
 // The usage text for --help, ending with a line end.
 std::string_view UsageText();
 
+// An option the command line reads: its long name, its short letter (0 for
+// none), and whether it takes a value.
+struct OptionSpelling {
+    std::string_view name;
+    char letter;
+    bool takesValue;
+};
+
+// Every option the command line reads, in the order of its table.
+std::vector<OptionSpelling> KnownOptions();
+
 // "vorn " and the version of the build, then the licence, ending with a line end.
 std::string_view VersionText();
 

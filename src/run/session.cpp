@@ -27,7 +27,8 @@ void TakeTerminalAgain(Session& session) {
 
 }  // namespace
 
-void StartRun(Session& session, const Settings& settings) {
+void StartRun(Session& session, const Settings& settings,
+              std::chrono::milliseconds printerPatience) {
     InstallSignalHandlers();
     // Nothing on standard error until the terminal has been handed back.
     HoldMessages();
@@ -45,7 +46,7 @@ void StartRun(Session& session, const Settings& settings) {
     // process group) is told to the signals owner, so that an ending by a
     // signal can undo it.
     session.printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
-    session.printer.UseDestination(settings.printer);
+    session.printer.UseDestination(settings.printer, printerPatience);
     session.printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
     // Standard error shares the screen: what a print command says is kept
     // for after the terminal has been handed back.

@@ -3,6 +3,7 @@
 // keyboard, the printer channel; how the run starts and shows its screen
 // (endings.hpp: how it ends).
 
+#include <chrono>
 #include <string>
 
 #include "failure/failure.hpp"
@@ -31,10 +32,11 @@ struct Session {
 // taken (its descriptor given to the signal owner, see TakenTerminal, raw
 // keyboard modes, the signal handlers' hand-back bytes), which streams are
 // the terminal, the screen model at the terminal's size, the terminal and the
-// printer as the settings name them. A terminal that does not take raw mode
-// is not usable as one: the run then ends as if it had gone away (RunEnding
-// TerminalLost).
-void StartRun(Session& session, const Settings& settings);
+// printer as the settings name them, with the printer's patience. A terminal
+// that does not take raw mode is not usable as one: the run then ends as if it
+// had gone away (RunEnding TerminalLost).
+void StartRun(Session& session, const Settings& settings,
+              std::chrono::milliseconds printerPatience);
 
 // Shows the screen: the terminal taken again first when the program was
 // continued after a stop, then what the screen model holds sent to the

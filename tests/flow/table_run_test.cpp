@@ -440,9 +440,9 @@ TEST(TableRunTest, ASignalEndingEndsThePrintCommandToo) {
     unlink(mark.c_str());
 }
 
-// The reports of the dialogue's two sums keep the addresses they have always
-// had.
-TEST(TableRunTest, TheDialoguesConversionReportsStayWhereTheyWere) {
+// The reports of the dialogue's two sums give the addresses of their own
+// statements.
+TEST(TableRunTest, TheDialoguesConversionReportsGiveTheirOwnAddresses) {
     const auto longitude = RunVorn("x\n40,0\n3.4E+38,3E+38\n");
     EXPECT_THAT(longitude.out,
                 testing::EndsWith("Overflow in module VORN     at address 01A0:0031\r\n"));

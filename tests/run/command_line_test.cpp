@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vorn {
@@ -193,21 +197,57 @@ TEST(CommandLineTest, VersionComesFromTheBuildAndNamesTheLicence) {
     EXPECT_EQ(text.back(), '\n');
 }
 
-TEST(CommandLineTest, UsageErrorPointsToTheHelpAndTheHelpNamesEveryOption) {
+TEST(CommandLineTest, UsageErrorPointsToTheHelp) {
     EXPECT_EQ(UsageErrorText("unrecognized option '--bogus'"),
               "vorn: unrecognized option '--bogus'\n"
               "Try 'vorn --help' for more information.\n");
+}
 
+// The help's list of options ("  -h, --help ...", "  --site NAME ...") and
+// the command line's own table name the same options, letters and values,
+// and the parser reads each as the table says.
+TEST(CommandLineTest, TheHelpListsExactlyTheOptionsTheCommandLineReads) {
     const std::string help{UsageText()};
     EXPECT_EQ(help.rfind("Usage: vorn", 0), 0u) << "the help opens with the usage line";
-    for (const char* word :
-         {"--help",     "-h,",         "--version",    "-V,",          "--site",
-          "--latitude", "--longitude", "--variation",  "wmm",          "WMM2025",
-          "2029-12-31", "--date",      "--satellite",  "--format",     "csv",
-          "json",       "--print",     "--chart FILE", "VORN_PRINTER", "/dev/lp0"}) {
+    EXPECT_EQ(help.back(), '\n');
+
+    using Spelling = std::tuple<std::string, char, bool>;
+    std::set<Spelling> listed;
+    static const std::regex optionLine(
+        "^  (?:-([A-Za-z]), )?--([a-z-]+)(?: ([A-Z][A-Z=|.-]*))?(?: {2,}|$)");
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, optionLine)) continue;
+        const char letter = m[1].matched ? m[1].str()[0] : '\0';
+        listed.insert({m[2].str(), letter, m[3].matched});
+    }
+    std::set<Spelling> known;
+    for (const OptionSpelling& option : KnownOptions()) {
+        known.insert({std::string(option.name), option.letter, option.takesValue});
+
+        const std::string name = "--" + std::string(option.name);
+        const CommandLine bare = Parse({name});
+        const CommandLine withValue = Parse({name + "=x"});
+        if (option.takesValue) {
+            EXPECT_EQ(bare.error, "option '" + name + "' requires an argument");
+            EXPECT_EQ(withValue.error.find("unrecognized"), std::string::npos) << withValue.error;
+        } else {
+            EXPECT_EQ(withValue.error, "option '" + name + "' doesn't allow an argument");
+        }
+        if (option.letter != 0) {
+            EXPECT_EQ(Parse({std::string{'-', option.letter}}).action, Parse({name}).action)
+                << option.letter;
+        }
+    }
+    EXPECT_EQ(listed, known);
+    EXPECT_EQ(known.size(), KnownOptions().size()) << "no option twice in the table";
+
+    // What the help tells of the values and the environment, beyond the options.
+    for (const char* word : {"wmm", "WMM2025", "2029-12-31", "csv", "json", "VORN_PRINTER",
+                             "VORN_PRINTER_CHARSET", "/dev/lp0", "NO_COLOR"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
-    EXPECT_EQ(help.back(), '\n');
 }
 
 }  // namespace
