@@ -187,8 +187,8 @@ public:
           cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {}
 
     void AddBox(std::size_t id, const Box& box) {
-        ForBox(box, [&](std::vector<std::size_t>& cell) {
-            cell.push_back(id);
+        ForBox(box, [&](std::size_t cell) {
+            cells_[cell].push_back(id);
             return true;
         });
     }
@@ -201,8 +201,8 @@ public:
     // `test` on the ids of each cell the box reaches into; false when a test failed.
     template <class Test>
     bool AllInBox(const Box& box, Test test) const {
-        return const_cast<Buckets*>(this)->ForBox(box, [&](std::vector<std::size_t>& cell) {
-            return std::all_of(cell.begin(), cell.end(), test);
+        return ForBox(box, [&](std::size_t cell) {
+            return std::all_of(cells_[cell].begin(), cells_[cell].end(), test);
         });
     }
     template <class Test>
@@ -214,8 +214,9 @@ public:
     }
 
 private:
+    // `visit` on the index of each cell the box reaches into, until false.
     template <class Visit>
-    bool ForBox(const Box& box, Visit visit) {
+    bool ForBox(const Box& box, Visit visit) const {
         const int x0 = std::max(0, static_cast<int>(std::floor((box.x - area_.x) / kSize)));
         const int y0 = std::max(0, static_cast<int>(std::floor((box.y - area_.y) / kSize)));
         const int x1 =
@@ -224,7 +225,7 @@ private:
             std::min(rows_ - 1, static_cast<int>(std::floor((box.Bottom() - area_.y) / kSize)));
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
-                if (!visit(cells_[Index(x, y)])) return false;
+                if (!visit(Index(x, y))) return false;
             }
         }
         return true;

@@ -278,7 +278,7 @@ def check_write_protected(folder):
         check(result.returncode == 1 and result.stdout == "" and
               result.stderr == f"vorn: cannot write the chart '{path}': Permission denied\n" and
               content == "kept",
-              f"{path}: status {result.returncode}, stderr {result.stderr!r}, now {content[:5]!r}")
+              f"{path}: status {result.returncode}, stderr {result.stderr!r}, holding {content[:5]!r}")
     check(os.stat(own).st_mode & 0o7777 == 0o444, "the refused file's mode changed")
     check(sorted(os.listdir(folder)) == ["other.svg", "own.svg"], f"files left: {os.listdir(folder)}")
 
