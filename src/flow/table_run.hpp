@@ -6,9 +6,7 @@
 #include <chrono>
 
 #include "process/settings.hpp"
-#include "printer/printer_channel.hpp"
-#include "printer/printer_charset.hpp"
-#include "run/command_line.hpp"
+#include "table/command_line.hpp"
 
 namespace vorn {
 
@@ -20,18 +18,5 @@ namespace vorn {
 // the printer is given `printerPatience`.
 int RunTable(const TableOptions& options, const Settings& settings,
              std::chrono::milliseconds printerPatience);
-
-// What the dialogue's signal table does for writes, for a run without it: a
-// write to a reader that has gone (SIGPIPE) or past the file size limit
-// (SIGXFSZ) fails with its error instead of ending the process. A print
-// command still gets both at their defaults.
-void IgnoreWriteSignals();
-
-// The printer of --print, choosing its character set so, under the dialogue's
-// signal table: an ending by a signal ends the print command and puts a tty
-// printer's modes back first. SIGINT (Ctrl-C on a terminal in its ordinary
-// modes) ends the run in the same way, as no question is there to take a
-// break.
-void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset);
 
 }  // namespace vorn

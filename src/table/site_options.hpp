@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "engine/site.hpp"
-#include "flow/option_angle.hpp"
+#include "table/option_angle.hpp"
 #include "report/text_charset.hpp"
-#include "run/command_line.hpp"
+#include "table/command_line.hpp"
 
 namespace vorn {
 

@@ -10,8 +10,8 @@
 
 #include "engine/magnetic_model.hpp"
 #include "engine/site.hpp"
-#include "flow/site_options.hpp"
-#include "run/command_line.hpp"
+#include "table/site_options.hpp"
+#include "table/command_line.hpp"
 
 namespace vorn {
 

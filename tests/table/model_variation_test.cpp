@@ -1,6 +1,6 @@
 // The variation from the magnetic model: how the options are read.
 
-#include "flow/model_variation.hpp"
+#include "table/model_variation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,15 @@
-#include "flow/table_formats.hpp"
+#include "table/table_formats.hpp"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "engine/look_angles.hpp"
 
 #include "report/fields.hpp"
 #include "support/pittsburgh.hpp"
@@ -158,6 +162,81 @@ TEST(TableFormatsTest, TextIsTheRedirectedScreenWithPlainLineEnds) {
     }
     const Site site = Pittsburgh();
     EXPECT_EQ(TextTable(site, ComputeTable(site)), expected);
+}
+
+// Where the dialogue divides by zero (every slot on the equator; under a slot
+// or at its antipode) the row comes from the vector form; every other row
+// keeps the dialogue's figures, bit for bit.
+TEST(TableFormatsTest, OnlyTheRowsTheDialogueCannotWorkOutComeFromTheVectorForm) {
+    const struct {
+        const char* name;
+        float latitude, longitude;
+        std::vector<std::string> fromVectors;
+    } cases[] = {
+        {"on the equator", 0.0f, 69.0f, {}},  // every row
+        {"a hair north of SBS-2's antipode", 0.01f, -83.0f, {"SBS-2"}},
+        {"a hair north of SBS-4", 0.01f, 77.0f, {"SBS-4"}},
+        {"Pittsburgh", 40.5f, 79.92f, {"none"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site site = Pittsburgh();
+        site.latitude = c.latitude;
+        site.longitude = c.longitude;
+        const std::vector<TableRow> rows = ComputeTable(site);
+        ASSERT_EQ(rows.size(), Catalogue().size());
+        for (const TableRow& row : rows) {
+            SCOPED_TRACE(row.entry.name);
+            const bool fromVectors =
+                c.fromVectors.empty() || std::find(c.fromVectors.begin(), c.fromVectors.end(),
+                                                   row.entry.name) != c.fromVectors.end();
+            if (fromVectors) {
+                const VectorLookAngles angles =
+                    ComputeVectorLookAngles(site, row.entry.orbitLongitude);
+                EXPECT_EQ(row.angles.elevation, angles.elevation);
+                EXPECT_EQ(row.vertical, !angles.azimuth.has_value());
+                if (angles.azimuth) {
+                    EXPECT_EQ(row.angles.azimuth, *angles.azimuth);
+                }
+            } else {
+                const LookAngles angles = ComputeLookAngles(site, row.entry.orbitLongitude);
+                EXPECT_EQ(row.angles.elevation, angles.elevation);
+                EXPECT_EQ(row.angles.azimuth, angles.azimuth);
+                EXPECT_FALSE(row.vertical);
+            }
+        }
+    }
+}
+
+// A satellite straight overhead has no azimuth: empty in the CSV, null in the
+// JSON, "-" in the text, the other figures as ever.
+TEST(TableFormatsTest, AVerticalRowHasNoAzimuthInEveryFormat) {
+    Site site;
+    site.city = "Equator";
+    site.longitude = 69.0f;
+    site.magneticVariation = 2.0f;
+    const std::vector<TableRow> rows = ComputeTable(site);
+    ASSERT_TRUE(rows[0].vertical) << "SPACENET 2 stands at 69 W";
+    ASSERT_FALSE(rows[1].vertical);
+
+    const std::string csv = CsvTable(site, rows);
+    EXPECT_NE(csv.find("\nSPACENET 2,69.00,90.00,,0.00,Equator,0.00,69.00,2.00\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\nSBS-4,77.00,80.58,272.00,90.00,"), std::string::npos) << csv;
+
+    const auto json = nlohmann::json::parse(JsonTable(site, rows));
+    EXPECT_TRUE(json["satellites"][0]["azimuth"].is_null());
+    EXPECT_EQ(json["satellites"][0]["elevation"], 90.0);
+    EXPECT_EQ(json["satellites"][1]["azimuth"], 272.0);
+
+    const std::string text = TextTable(site, rows);
+    EXPECT_NE(text.find("\nSPACENET 2           69.0      90.00         -    \n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nSBS-4                77.0      80.58    272.00    \n"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "flow/site_options.hpp"
+#include "table/site_options.hpp"
 
 #include <optional>
 #include <vector>
 
-#include "flow/option_angle.hpp"
+#include "table/option_angle.hpp"
 #include "model/utf8_keys.hpp"
 
 namespace vorn {

@@ -9,35 +9,40 @@
 
 #include "engine/catalogue.hpp"
 #include "engine/site.hpp"
-#include "flow/model_variation.hpp"
+#include "table/model_variation.hpp"
 
 namespace vorn {
 
 struct TableRow {
     CatalogueEntry entry;
     LookAngles angles;
-    float skew = 0.0f;  // LnbSkew, degrees
+    float skew = 0.0f;      // LnbSkew, degrees
+    bool vertical = false;  // straight up or down: no azimuth (angles.azimuth unused)
 };
 
-// A row for each slot, in their order (the 21 of the catalogue by default).
-// Ends the run through FailRun on the engine's arithmetic faults, as the
-// dialogue's table does.
+// A row for each slot, in their order (the 21 of the catalogue by default):
+// the dialogue's figures (ComputeLookAngles), and where its arithmetic
+// divides by zero (a site on the equator, a slot at the zenith or the
+// antipode) those of ComputeVectorLookAngles. Pure; the engine's other
+// faults (angles beyond the range of its functions, which no site of the
+// options reaches) end the run through FailRun, as in the dialogue.
 std::vector<TableRow> ComputeTable(const Site& site,
                                    std::span<const CatalogueEntry> slots = Catalogue());
 
 // The screen's heading and rows as a redirected run writes them, with LF line
-// ends in place of CR LF.
+// ends in place of CR LF; "-" in a vertical row's azimuth field.
 std::string TextTable(const Site& site, std::span<const TableRow> rows);
 
 // A header line, then one line per satellite: name, orbit_longitude,
 // elevation, azimuth, skew, and the site it was seen from (site, latitude,
 // longitude, magnetic_variation), so that the tables of several sites can be
-// joined. LF line ends.
+// joined; a vertical row's azimuth empty. LF line ends.
 std::string CsvTable(const Site& site, std::span<const TableRow> rows);
 
 // One object: "site" (name, latitude, longitude, magnetic_variation, and
 // magnetic_model and magnetic_model_date when the model gave the variation)
-// and "satellites", an array of objects with the fields of the CSV, as numbers.
+// and "satellites", an array of objects with the fields of the CSV, as numbers
+// (a vertical row's azimuth null).
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
                       const std::optional<ModelVariation>& model = std::nullopt);
 

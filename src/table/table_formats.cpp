@@ -1,4 +1,4 @@
-#include "flow/table_formats.hpp"
+#include "table/table_formats.hpp"
 
 #include <array>
 #include <charconv>
@@ -17,8 +17,17 @@ namespace vorn {
 std::vector<TableRow> ComputeTable(const Site& site, std::span<const CatalogueEntry> slots) {
     std::vector<TableRow> rows;
     for (const CatalogueEntry& entry : slots) {
-        const LookAngles angles = ComputeLookAngles(site, entry.orbitLongitude);
-        rows.push_back(TableRow{entry, angles, LnbSkew(site, entry.orbitLongitude)});
+        TableRow row{entry, {}, LnbSkew(site, entry.orbitLongitude)};
+        try {
+            row.angles = ComputeLookAngles(site, entry.orbitLongitude);
+        } catch (const RunEnding& ending) {
+            if (ending.code != FailureCode::DivisionByZero) throw;
+            const VectorLookAngles angles = ComputeVectorLookAngles(site, entry.orbitLongitude);
+            row.angles.elevation = angles.elevation;
+            row.angles.azimuth = angles.azimuth.value_or(0.0f);
+            row.vertical = !angles.azimuth;
+        }
+        rows.push_back(row);
     }
     return rows;
 }
@@ -30,7 +39,13 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows) {
     RedirectOutput(screen);
     ScreenSink sink(screen);
     ShowScreenHeading(sink, site);
-    for (const TableRow& row : rows) ShowScreenRow(sink, row.entry, row.angles);
+    for (const TableRow& row : rows) {
+        if (row.vertical) {
+            ShowScreenRowWithoutAzimuth(sink, row.entry, row.angles.elevation);
+        } else {
+            ShowScreenRow(sink, row.entry, row.angles);
+        }
+    }
 
     std::string text;
     const std::string shown = TakeRedirected(screen);
@@ -90,11 +105,10 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows) {
                                     TwoDecimals(site.magneticVariation);
     for (const TableRow& row : rows) {
         text += CsvField(row.entry.name);
-        for (const float value :
-             {row.entry.orbitLongitude, row.angles.elevation, row.angles.azimuth, row.skew}) {
-            text += ',';
-            text += TwoDecimals(value);
-        }
+        text += ',' + TwoDecimals(row.entry.orbitLongitude);
+        text += ',' + TwoDecimals(row.angles.elevation);
+        text += ',' + (row.vertical ? std::string() : TwoDecimals(row.angles.azimuth));
+        text += ',' + TwoDecimals(row.skew);
         text += ',';
         text += siteColumns;
         text += '\n';
@@ -134,7 +148,8 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
             {"name", std::string(row.entry.name)},
             {"orbit_longitude", JsonNumber(row.entry.orbitLongitude)},
             {"elevation", JsonNumber(row.angles.elevation)},
-            {"azimuth", JsonNumber(row.angles.azimuth)},
+            {"azimuth", row.vertical ? nlohmann::ordered_json(nullptr)
+                                     : nlohmann::ordered_json(JsonNumber(row.angles.azimuth))},
             {"skew", JsonNumber(row.skew)},
         });
     }

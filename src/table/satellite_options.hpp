@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/catalogue.hpp"
-#include "flow/site_options.hpp"
+#include "table/site_options.hpp"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "run/failure_report.hpp"
+#include "failure/failure_report.hpp"
 
 #include <cstdint>
 

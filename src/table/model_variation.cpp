@@ -1,4 +1,4 @@
-#include "flow/model_variation.hpp"
+#include "table/model_variation.hpp"
 
 #include <cmath>
 #include <ctime>

@@ -1,6 +1,6 @@
 // The slots of --satellite: how the values are read.
 
-#include "flow/satellite_options.hpp"
+#include "table/satellite_options.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "flow/satellite_options.hpp"
+#include "table/satellite_options.hpp"
 
 #include <optional>
 #include <string_view>
 
-#include "flow/option_angle.hpp"
+#include "table/option_angle.hpp"
 
 namespace vorn {
 namespace {

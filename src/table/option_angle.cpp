@@ -1,4 +1,4 @@
-#include "flow/option_angle.hpp"
+#include "table/option_angle.hpp"
 
 #include <optional>
 #include <vector>

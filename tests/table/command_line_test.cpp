@@ -1,4 +1,4 @@
-#include "run/command_line.hpp"
+#include "table/command_line.hpp"
 
 #include <gtest/gtest.h>
 
