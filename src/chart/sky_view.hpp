@@ -70,10 +70,13 @@ struct SkyView {
 // again, in [0, 360).
 float TrueAzimuth(const Site& site, const LookAngles& angles);
 
-// Ends the run through FailRun on the engine's arithmetic faults, as the
-// table does; the arc is sampled half a degree apart between slots 90 degrees
-// east and west of the site, never on the site's meridian itself, and ends
-// where the elevation crosses 0.
+// The angles are the table's: the engine's, and where its arithmetic divides
+// by zero (a site on the equator, a slot at the zenith or the antipode) those
+// of ComputeVectorLookAngles; a satellite straight overhead stands on the
+// meridian on the equator's side. Ends the run through FailRun on the
+// engine's other faults, as the table does; the arc is sampled half a degree apart between slots 90
+// degrees east and west of the site, never on the site's meridian itself, and ends where the
+// elevation crosses 0.
 SkyView ComputeSkyView(const Site& site, std::span<const ChartSlot> slots);
 
 }  // namespace vorn

@@ -103,14 +103,14 @@ int RunTable(const TableOptions& options, const Settings& settings,
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
-            ChartRequest request = ChartOf(site, rows, settings);
+            ChartRequest chart = ChartOf(site, rows, settings);
             if (options.chartView) {
-                request.view = *options.chartView == ChartViewChoice::Polar ? ChartView::Polar
-                                                                            : ChartView::Strip;
+                chart.view = *options.chartView == ChartViewChoice::Polar ? ChartView::Polar
+                                                                          : ChartView::Strip;
             }
             // No ending from outside may leave the chart's temporary file.
-            request.holdEndings = [] { return std::make_shared<SignalsHeld>(RunKind::Table); };
-            const auto error = WriteChartFile(*options.chart, *chartFormat, request);
+            chart.holdEndings = [] { return std::make_shared<SignalsHeld>(RunKind::Table); };
+            const auto error = WriteChartFile(*options.chart, *chartFormat, chart);
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {

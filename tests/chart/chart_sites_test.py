@@ -48,6 +48,9 @@ DATELINE = ["--satellite", "West=175W", "--satellite", "Line=180", "--satellite"
 
 SITES = [
     # name, latitude, longitude, variation, more options
+    ("Equator", "0", "100", "0", []),
+    ("Under SBS-2", "0", "97", "5", []),
+    ("Antipode", "0.01", "83E", "0", []),
     ("Equator north", "0.05", "100", "0", []),
     ("Equator south", "-0.1", "100", "0", []),
     ("Macapá", "0,2", "51,4", "20", []),
@@ -165,9 +168,11 @@ def label_text(row):
 
 
 def expected_spot(row, variation, view, sky):
-    true_azimuth = float(row["azimuth"]) - variation
     elevation = float(row["elevation"])
     left, top, right, bottom = sky
+    if row["azimuth"] == "":  # straight overhead: the middle of either view
+        return ((left + right) / 2, (top + bottom) / 2 if view == "polar" else top)
+    true_azimuth = float(row["azimuth"]) - variation
     if view == "polar":
         cx, cy, radius = (left + right) / 2, (top + bottom) / 2, (right - left) / 2
         r = radius * (90 - elevation) / 90
