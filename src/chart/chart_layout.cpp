@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/chart_text.hpp"
+#include "text/decimals.hpp"
 
 namespace vorn {
 namespace {
@@ -139,7 +140,8 @@ void LayOutStrip(ChartLayout& chart, const ChartRequest& request, const Writer& 
         chart.gridX.push_back(x);
         const double shown = Compass(azimuth);
         if (std::fmod(shown, kLabelStep) == 0) {
-            figure(writer.Centred(Fixed(shown, 0), kAxisStyle, Ink::Plain, x, plot.Bottom() + 14));
+            figure(writer.Centred(FixedDecimals(shown, 0), kAxisStyle, Ink::Plain, x,
+                                  plot.Bottom() + 14));
         }
         if (std::fmod(shown, 90) == 0) {
             static constexpr const char* kPoints[] = {"N", "E", "S", "W"};
@@ -157,14 +159,15 @@ void LayOutStrip(ChartLayout& chart, const ChartRequest& request, const Writer& 
         chart.compassTicks.push_back(x);
         const double shown = Compass(bearing);
         if (std::fmod(shown, kLabelStep) == 0) {
-            figure(
-                writer.Centred(Fixed(shown, 0), kAxisStyle, Ink::Compass, x, plot.Bottom() + 34));
+            figure(writer.Centred(FixedDecimals(shown, 0), kAxisStyle, Ink::Compass, x,
+                                  plot.Bottom() + 34));
         }
     }
     for (int elevation = 0; elevation <= 90; elevation += static_cast<int>(kGridStep)) {
         const double y = axes.YOf(elevation);
         chart.gridY.push_back(y);
-        figure(writer.RightAligned(Fixed(elevation, 0), kAxisStyle, Ink::Plain, plot.x - 5, y));
+        figure(writer.RightAligned(FixedDecimals(elevation, 0), kAxisStyle, Ink::Plain, plot.x - 5,
+                                   y));
     }
     chart.texts.insert(chart.texts.end(), captions.begin(), captions.end());
 }
@@ -190,7 +193,7 @@ void LayOutPolar(ChartLayout& chart, const ChartRequest& request, const Writer& 
         chart.spokes.emplace_back(axes.middle, axes.At(azimuth, 0));
         const bool cardinal = std::fmod(azimuth, 90) == 0;
         const std::string text =
-            cardinal ? kPoints[static_cast<int>(azimuth / 90)] : Fixed(azimuth, 0);
+            cardinal ? kPoints[static_cast<int>(azimuth / 90)] : FixedDecimals(azimuth, 0);
         const TextStyle style = cardinal ? kCardinalStyle : kAxisStyle;
         const double reach = Reach(measure(text, style), azimuth);
         widest = std::max(widest, 2 * reach);
@@ -205,7 +208,7 @@ void LayOutPolar(ChartLayout& chart, const ChartRequest& request, const Writer& 
         chart.compassMarks.emplace_back(Around(axes, azimuth, axes.radius + 2),
                                         Around(axes, azimuth, axes.radius + 5));
         if (std::fmod(bearing, kSpokeStep) == 0) {
-            const std::string text = Fixed(bearing, 0);
+            const std::string text = FixedDecimals(bearing, 0);
             const double reach = Reach(measure(text, kAxisStyle), azimuth);
             chart.texts.push_back(writer.Around(text, kAxisStyle, Ink::Compass,
                                                 Around(axes, azimuth, compassRing + reach)));
@@ -216,8 +219,8 @@ void LayOutPolar(ChartLayout& chart, const ChartRequest& request, const Writer& 
     const double away = request.site.latitude < 0 ? 180 : 0;
     for (const int elevation : {30, 60}) {
         const Spot at = axes.At(away, elevation);
-        chart.texts.push_back(
-            writer.Text(Fixed(elevation, 0), kAxisStyle, Ink::Muted, Spot{at.x + 3, at.y - 2}));
+        chart.texts.push_back(writer.Text(FixedDecimals(elevation, 0), kAxisStyle, Ink::Muted,
+                                          Spot{at.x + 3, at.y - 2}));
     }
     double baseline = kPlot.y + 8;
     for (const auto& [text, ink] : {std::pair{"true azimuth", Ink::Plain},

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/utf8_keys.hpp"
 #include "process/standard_streams.hpp"
+#include "text/ascii_case.hpp"
+#include "text/utf8.hpp"
 
 #ifndef VORN_VERSION
 #error "VORN_VERSION must be defined by the build"
@@ -87,6 +88,8 @@ constexpr OptionRule kOptionRules[] = {
     {"print", 0, false, [](Reading& r, const char*) { r.Table().print = true; }},
     {"chart", 0, true, [](Reading& r, const char* v) { r.Table().chart = v; }},
     {"chart-view", 0, true, ApplyChartView},
+    {"elements", 0, true, [](Reading& r, const char* v) { r.Table().elements.push_back(v); }},
+    {"time", 0, true, [](Reading& r, const char* v) { r.Table().time = v; }},
 };
 
 // getopt_long's code for a rule: its letter, or a number past every letter.
@@ -161,7 +164,9 @@ void ReadOptions(Reading& reading, int argc, char** argv) {
     for (int code; (code = getopt_long(count, arguments.data(), shortOptions.c_str(),
                                        longOptions.data(), nullptr)) != -1;) {
         if (code == '?') {
-            const std::string message = messages.Take();
+            // getopt quotes the option as it was typed: its control characters
+            // are escaped as a value's are, so that none reaches a terminal.
+            const std::string message = EscapedText(messages.Take());
             return reading.Fail(message.empty() ? "invalid option" : message);
         }
         for (std::size_t i = 0; i < std::size(kOptionRules); ++i) {
@@ -198,15 +203,6 @@ void Escape(std::string& shown, unsigned char byte) {
 
 }  // namespace
 
-bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 CommandLine ParseCommandLine(int argc, char** argv) {
     Reading reading;
     if (argv != nullptr) ReadOptions(reading, argc, argv);
@@ -231,8 +227,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return reading.line;
 }
 
-std::string QuotedArgument(std::string_view value) {
-    std::string shown = "'";
+std::string QuotedArgument(std::string_view value) { return "'" + EscapedText(value) + "'"; }
+
+std::string EscapedText(std::string_view value) {
+    std::string shown;
     for (std::size_t i = 0; i < value.size();) {
         const auto byte = static_cast<unsigned char>(value[i]);
         if (byte < 0x20 || byte == 0x7F) {
@@ -262,7 +260,6 @@ std::string QuotedArgument(std::string_view value) {
             }
         }
     }
-    shown += '\'';
     return shown;
 }
 
@@ -302,7 +299,8 @@ std::string_view UsageText() {
            "  or:  vorn --site NAME --latitude ANGLE --longitude ANGLE\n"
            "            --variation DEGREES|wmm [--date YYYY-MM-DD]\n"
            "            [--satellite NAME=LONGITUDE]... [--format text|csv|json] [--print]\n"
-           "            [--chart FILE [--chart-view polar|strip]]\n"
+           "            [--chart FILE [--chart-view polar|strip]] [--elements FILE]...\n"
+           "            [--time TIME]\n"
            "  or:  vorn --help | --version\n"
            "\n"
            "Asks for a site (location name, latitude and longitude in degrees and\n"
@@ -329,6 +327,15 @@ std::string_view UsageText() {
            "                       a slot in place of the 21 built-in ones, degrees west,\n"
            "                       a sign or W or E (\"Galaxy 19=97W\"); repeat for more,\n"
            "                       shown in the order given\n"
+           "  --elements FILE      the satellites from a file of element sets (two-line sets,\n"
+           "                       or OMM as XML, JSON or CSV; - for standard input): the\n"
+           "                       geosynchronous ones above the horizon, east to west, at\n"
+           "                       their longitude at --time; repeat for more files; then\n"
+           "                       --satellite NAME (no \"=\") picks objects by name, any\n"
+           "                       case, or by catalogue number, and NAME=LONGITUDE adds a\n"
+           "                       fixed slot after them\n"
+           "  --time TIME          the moment of the look angles for --elements, UTC, as\n"
+           "                       YYYY-MM-DDTHH:MM[:SS]Z (default: now)\n"
            "  --format FORMAT      text (the screen's heading and rows, the default), csv or\n"
            "                       json (with the LNB skew, clockwise positive as seen from\n"
            "                       behind the dish)\n"
