@@ -6,12 +6,12 @@
 #include <utility>
 #include <variant>
 
-#include "chart/chart_file.hpp"
 #include "flow/model_variation.hpp"
 #include "flow/run_program.hpp"
 #include "flow/satellite_options.hpp"
 #include "flow/site_options.hpp"
 #include "flow/table_formats.hpp"
+#include "loader/chart_module.hpp"
 #include "process/standard_streams.hpp"
 #include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
@@ -107,9 +107,21 @@ int RunTable(const TableOptions& options, const Settings& settings) {
         }
         site = std::get<TableSite>(std::move(read));
         slots = std::get<std::vector<CatalogueEntry>>(std::move(readSlots));
+        // The chart's libraries are loaded only for a run that draws one.
+        std::optional<ChartModule> chartModule;
         std::optional<ChartFormat> chartFormat;
         if (options.chart) {
-            chartFormat = ChartFormatOf(*options.chart);
+            auto loaded = LoadChartModule();
+            if (const auto* missing = std::get_if<ChartModuleMissing>(&loaded)) {
+                if (!missing->built) {
+                    return ReportUsageError("option '--chart' is not available: " +
+                                            missing->reason);
+                }
+                WriteMessage("vorn: cannot load the sky chart: " + missing->reason);
+                return 1;
+            }
+            chartModule.emplace(std::get<ChartModule>(std::move(loaded)));
+            chartFormat = chartModule->FormatOf(*options.chart);
             if (!chartFormat) {
                 return ReportUsageError(InvalidArgument("--chart", *options.chart,
                                                         "a name ending in .svg, .pdf or .png"));
@@ -124,7 +136,7 @@ int RunTable(const TableOptions& options, const Settings& settings) {
             // No ending from outside may leave the chart's temporary file.
             const SignalsHeld held(RunKind::Table);
             const auto error =
-                WriteChartFile(*options.chart, *chartFormat, ChartOf(site, rows, settings));
+                chartModule->WriteFile(*options.chart, *chartFormat, ChartOf(site, rows, settings));
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {
