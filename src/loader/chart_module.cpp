@@ -55,17 +55,10 @@ std::variant<ChartModule, ChartModuleMissing> LoadChartModule() {
         return ChartModuleMissing{
             true, found->string() + " is not the chart module of vorn " + VORN_VERSION};
     }
-    return ChartModule(handle, table);
+    return ChartModule(*table);
 #else
     return ChartModuleMissing{false, "this vorn is built without the sky chart"};
 #endif
-}
-
-ChartModule::ChartModule(ChartModule&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), table_(other.table_) {}
-
-ChartModule::~ChartModule() {
-    if (handle_) dlclose(handle_);
 }
 
 std::optional<ChartFormat> ChartModule::FormatOf(std::string_view path) const {

@@ -24,13 +24,11 @@ class ChartModule;
 // build tree, from beside the program.
 std::variant<ChartModule, ChartModuleMissing> LoadChartModule();
 
-// Kept loaded while it lives.
+// The module stays loaded to the end of the run: unloaded, what cairo and
+// fontconfig keep for themselves would leave with their globals, and the
+// leak checkers would count it as lost.
 class ChartModule {
 public:
-    ChartModule(ChartModule&& other) noexcept;
-    ChartModule& operator=(ChartModule&&) = delete;
-    ~ChartModule();
-
     // As the chart room's ChartFormatOf.
     std::optional<ChartFormat> FormatOf(std::string_view path) const;
 
@@ -41,9 +39,8 @@ public:
 
 private:
     friend std::variant<ChartModule, ChartModuleMissing> LoadChartModule();
-    ChartModule(void* handle, const ChartModuleTable* table) : handle_(handle), table_(table) {}
+    explicit ChartModule(const ChartModuleTable& table) : table_(&table) {}
 
-    void* handle_;
     const ChartModuleTable* table_;
 };
 
