@@ -5,7 +5,7 @@
 #include "flow/table_run.hpp"
 #include "process/settings.hpp"
 #include "process/standard_streams.hpp"
-#include "run/command_line.hpp"
+#include "table/command_line.hpp"
 
 int main(int argc, char** argv) {
     using namespace vorn;
@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         case CommandLineAction::Table: break;
     }
 
-    if (line.action == CommandLineAction::Table) return RunTable(line.table, settings);
-    return RunDialogue(settings);
+    if (line.action == CommandLineAction::Table) {
+        return RunTable(line.table, settings, kPrinterPatience);
+    }
+    return RunDialogue(settings, kPrinterPatience);
 }

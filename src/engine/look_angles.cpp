@@ -1,5 +1,8 @@
 #include "engine/look_angles.hpp"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/checked_math.hpp"
 
 namespace vorn {
@@ -81,6 +84,28 @@ LookAngles ComputeLookAngles(const Site& site, float satelliteLongitude) {
         AtStatement(Azimuth, [&] { return StoreFloat(CheckedAdd(a, site.magneticVariation)); });
 
     return LookAngles{elevation, azimuth};
+}
+
+VectorLookAngles ComputeVectorLookAngles(const Site& site, float satelliteLongitude) {
+    constexpr double kRadian = std::numbers::pi / 180.0;
+    // In the frame whose x axis runs through the site's meridian: the site at
+    // (cos lat, 0, sin lat), the satellite at R (cos d, sin d, 0) with d its
+    // longitude east of the site (longitudes count west).
+    const double lat = site.latitude * kRadian;
+    const double east = (static_cast<double>(site.longitude) - satelliteLongitude) * kRadian;
+    const double toEast = kOrbitRadius * std::sin(east);
+    const double toNorth = -kOrbitRadius * std::sin(lat) * std::cos(east);
+    const double up = kOrbitRadius * std::cos(lat) * std::cos(east) - 1.0;
+    const double elevation = std::atan2(up, std::hypot(toEast, toNorth)) / kRadian;
+    VectorLookAngles angles{static_cast<float>(elevation), std::nullopt};
+    if (std::fabs(elevation) < 89.995) {
+        const double bearing = std::atan2(toEast, toNorth) / kRadian;
+        // A bearing a hair west of north is 0, not 360, once it is a float.
+        float compass = static_cast<float>(bearing < 0 ? bearing + 360.0 : bearing);
+        if (compass >= 360.0f) compass = 0.0f;
+        angles.azimuth = static_cast<float>(static_cast<double>(compass) + site.magneticVariation);
+    }
+    return angles;
 }
 
 }  // namespace vorn

@@ -1,6 +1,8 @@
 #pragma once
 // Elevation and azimuth of one geostationary satellite seen from the site.
 
+#include <optional>
+
 #include "engine/site.hpp"
 
 namespace vorn {
@@ -12,5 +14,18 @@ namespace vorn {
 // equator under the satellite in the elevation; an angle beyond 2^31 radians
 // is an illegal function call).
 LookAngles ComputeLookAngles(const Site& site, float satelliteLongitude);
+
+// The look angles from a form that holds at every site, for where
+// ComputeLookAngles divides by zero: the site and the satellite as vectors
+// (the same spherical Earth and orbit radius), the bearing by atan2 in the
+// site's east-north-up frame, in 0 to 360, the elevation from the same
+// vectors. A satellite within 0.005 degree of straight up or down has no
+// bearing: no azimuth. The azimuth, when there is one, has the magnetic
+// variation added, the sum not reduced, as there. Pure; never fails.
+struct VectorLookAngles {
+    float elevation = 0.0f;
+    std::optional<float> azimuth;
+};
+VectorLookAngles ComputeVectorLookAngles(const Site& site, float satelliteLongitude);
 
 }  // namespace vorn

@@ -1,8 +1,11 @@
 #pragma once
 // How a run ends. The first failure ends the run at once: FailRun throws
-// RunEnding, which only the program's entry catches (it writes the report and
-// runs the closing sequence). Nothing in between catches it, apart from
-// AtStatement, which only names the failing statement and passes it on.
+// RunEnding, which only the top of each kind of run catches: the dialogue's
+// (RunDialogue, whose EndRun writes the report and runs the closing
+// sequence) and the table's (RunTable and its printing, which write the
+// report as one line on standard error). Nothing in between catches it,
+// apart from AtStatement, which only names the failing statement and passes
+// it on.
 // Where a failure is reported is a named site (failure_sites.hpp), never a
 // file or a line.
 

@@ -11,8 +11,8 @@ struct Entry {
     FailureLocation location;
 };
 
-// The locations are those the reports have always shown; a new site takes a
-// location of its own, and an existing one never changes.
+// Each site keeps the location its reports show; a new site takes a location
+// of its own.
 constexpr std::array kSites{
     Entry{FailureSite::LocationQuestion, {0x01A0, 0x0022}},
     Entry{FailureSite::LatitudeQuestion, {0x01A0, 0x0028}},

@@ -42,10 +42,10 @@ void RunProgram(Session& session) {
     }
 }
 
-int RunDialogue(const Settings& settings) {
+int RunDialogue(const Settings& settings, std::chrono::milliseconds printerPatience) {
     Session session;
     try {
-        StartRun(session, settings);
+        StartRun(session, settings, printerPatience);
         RunProgram(session);
     } catch (const RunEnding& ending) {
         return EndRun(session, ending);

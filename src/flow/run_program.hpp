@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+
 #include "engine/site.hpp"
 #include "process/settings.hpp"
 #include "printer/printer_channel.hpp"
@@ -12,9 +14,9 @@ namespace vorn {
 void RunProgram(Session& session);
 
 // The dialogue from start to end on this process's terminal and standard
-// streams, the terminal and the printer as the settings name them; gives the
-// exit status. VORN_PRINTER_CHARSET is looked at only when the report is
-// printed.
-int RunDialogue(const Settings& settings);
+// streams, the terminal and the printer as the settings name them, the
+// printer given `printerPatience`; gives the exit status.
+// VORN_PRINTER_CHARSET is looked at only when the report is printed.
+int RunDialogue(const Settings& settings, std::chrono::milliseconds printerPatience);
 
 }  // namespace vorn

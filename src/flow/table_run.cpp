@@ -6,48 +6,40 @@
 #include <utility>
 #include <variant>
 
-#include "flow/model_variation.hpp"
-#include "flow/run_program.hpp"
-#include "flow/satellite_options.hpp"
-#include "flow/site_options.hpp"
-#include "flow/table_formats.hpp"
 #include "loader/chart_module.hpp"
+#include "table/model_variation.hpp"
+#include "table/site_options.hpp"
+#include "table/table_formats.hpp"
+#include "table/table_request.hpp"
 #include "process/standard_streams.hpp"
 #include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
 #include "report/text_charset.hpp"
-#include "run/failure_report.hpp"
+#include "run/endings.hpp"
+#include "run/session.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
 namespace {
 
-int ReportFailure(const RunEnding& ending) {
-    WriteMessage(FailureReportText(ending));
-    return static_cast<int>(ending.code);
-}
-
 // The printed report, then the close, which reports a command that failed or
 // hung when the printing itself went well. A print command writes its own
 // words on standard error as it comes; the printer's other words come first.
-int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings) {
+int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings,
+          std::chrono::milliseconds patience) {
     // The names reach the printer as typed answers do.
     const TextCharset locale = LocaleTextCharset(settings.codeset);
     const Site site = SiteInConsoleCharacters(given, locale);
     for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
-    PrinterChannel printer(settings.printer);
-    PreparePrinter(printer, {settings.printerCharset.value_or(""), settings.codeset});
+    PrinterChannel printer;
+    StartTablePrinter(printer, settings, patience);
+    RunEnding ending{EndingKind::Normal, {}, {}};
     try {
         PrintReport(printer, site, slots);
-    } catch (const RunEnding& ending) {
-        ClosePrinter(printer);
-        if (const std::string said = printer.TakeMessages(); !said.empty()) WriteMessage(said);
-        return ReportFailure(ending);
+    } catch (const RunEnding& failed) {
+        ending = failed;
     }
-    const FailureCode closed = ClosePrinter(printer);
-    if (closed == FailureCode::Normal) return 0;
-    return ReportFailure(
-        RunEnding{EndingKind::Failure, closed, LocationOf(FailureSite::PrinterClose)});
+    return EndTableRun(printer, ending);
 }
 
 // A name for the chart, which is drawn in UTF-8: as it stands in a UTF-8
@@ -83,30 +75,18 @@ int ReportChartError(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-void IgnoreWriteSignals() { InstallWriteSignalHandlers(); }
-
-void PreparePrinter(PrinterChannel& printer, PrinterCharsetChoice charset) {
-    printer.UseCharset(std::move(charset));
-    InstallSignalHandlers(RunKind::Table);
-    printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
-}
-
-int RunTable(const TableOptions& options, const Settings& settings) {
-    IgnoreWriteSignals();
+int RunTable(const TableOptions& options, const Settings& settings,
+             std::chrono::milliseconds printerPatience) {
+    StartTableRun();
     std::string table;
-    TableSite site;
-    std::vector<CatalogueEntry> slots;
+    TableRequest request;
+    const TableSite& site = request.site;
     try {
-        auto read = ReadTableSite(options, settings.utf8, TodayUtc());
+        auto read = ReadTableRequest(options, settings.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
-        auto readSlots = ReadSatelliteOptions(options.satellites, settings.utf8);
-        if (const auto* error = std::get_if<SiteOptionError>(&readSlots)) {
-            return ReportUsageError(error->text);
-        }
-        site = std::get<TableSite>(std::move(read));
-        slots = std::get<std::vector<CatalogueEntry>>(std::move(readSlots));
+        request = std::get<TableRequest>(std::move(read));
         // The chart's libraries are loaded only for a run that draws one.
         std::optional<ChartModule> chartModule;
         std::optional<ChartFormat> chartFormat;
@@ -128,7 +108,7 @@ int RunTable(const TableOptions& options, const Settings& settings) {
             }
         }
         // Every row first: a failure leaves standard output empty.
-        const std::vector<TableRow> rows = ComputeTable(site.site, slots);
+        const std::vector<TableRow> rows = ComputeTable(site.site, request.slots);
         table = FormattedTable(options.format, site, rows);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
@@ -140,7 +120,7 @@ int RunTable(const TableOptions& options, const Settings& settings) {
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {
-        return ReportFailure(ending);
+        return EndTableRun(ending);
     }
     // The figures come all the same; the warning says what they are worth.
     if (const std::string warning = site.model ? CompassWarning(*site.model) : "";
@@ -149,11 +129,10 @@ int RunTable(const TableOptions& options, const Settings& settings) {
     }
     // A standard output that was closed fails here as well (EBADF).
     if (!WriteStandardOutput(table)) {
-        ReportWriteError(errno);
-        return 1;
+        return EndTableRun(RunEnding{EndingKind::OutputLost, FailureCode::Normal, {}}, errno);
     }
-    if (!options.print) return 0;
-    return Print(site.site, std::move(slots), settings);
+    if (!options.print) return EndTableRun(RunEnding{EndingKind::Normal, {}, {}});
+    return Print(site.site, std::move(request.slots), settings, printerPatience);
 }
 
 }  // namespace vorn

@@ -1,7 +1,8 @@
 #pragma once
 // One integer space for every keystroke: codes 0 to 255 are the character
-// codes themselves (control codes included); named keys live above 255, so the
-// line editor's key table is one plain switch.
+// codes themselves (control codes included); named keys live above 255, so a
+// character and a named key are looked up alike in the line editor's key
+// table.
 
 namespace vorn {
 

@@ -6,7 +6,8 @@
 namespace vorn {
 namespace {
 
-// The keys of the first row of the key table: they go into the line.
+// The keys that go into the line: the characters from 32 up but the
+// superscript two, and the control codes that show as their glyphs.
 bool IsEnteredCharacter(Key key) {
     if (key >= 32 && key <= 255) return key != keys::SuperscriptTwo;
     switch (key) {

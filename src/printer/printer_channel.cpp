@@ -51,7 +51,10 @@ int PrinterChannel::Width() const { return kWidth; }
 
 void PrinterChannel::SetWatch(PrinterWatch watch) { watch_ = std::move(watch); }
 
-void PrinterChannel::UseDestination(std::string destination) { named_ = std::move(destination); }
+void PrinterChannel::UseDestination(std::string destination, std::chrono::milliseconds patience) {
+    named_ = std::move(destination);
+    patience_ = patience;
+}
 
 void PrinterChannel::PutChar(unsigned char c) {
     if (!IsOpen()) Open();

@@ -54,8 +54,10 @@ public:
     bool IsOpen() const { return destination_ != nullptr; }
     // Who is told of what a signal ending must undo; set it before printing.
     void SetWatch(PrinterWatch watch);
-    // The destination in the same notation, before the first character.
-    void UseDestination(std::string destination);
+    // The destination in the same notation, and its patience, before the
+    // first character.
+    void UseDestination(std::string destination,
+                        std::chrono::milliseconds patience = kPrinterPatience);
     // What the character set is chosen from; with nothing named, code page
     // 437 for a device or a file, and UTF-8 for a command.
     void UseCharset(PrinterCharsetChoice choice) { choice_ = std::move(choice); }

@@ -14,9 +14,10 @@
 
 namespace vorn {
 
-// How long a printer may take no byte before the run ends with DeviceTimeout.
-// Every byte it takes starts the patience again; the same patience bounds the
-// wait for a printer file that another run holds and for a command to end.
+// How long a printer may take no byte before the run ends with DeviceTimeout,
+// unless the run is given another patience at its entry. Every byte it takes
+// starts the patience again; the same patience bounds the wait for a printer
+// file that another run holds and for a command to end.
 inline constexpr std::chrono::milliseconds kPrinterPatience{30'000};
 
 // What a signal ending must undo of the printer, told as it changes.

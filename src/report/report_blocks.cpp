@@ -30,6 +30,8 @@ constexpr std::string_view kAngleFormat = "###.##";
 constexpr std::string_view kNameFormat = "\\                  \\";
 constexpr std::string_view kSlotFormat = "###.#     ";
 constexpr std::string_view kLookFormat = "###.##    ";
+// An azimuth that is none, in the width of kLookFormat.
+constexpr std::string_view kNoAzimuth = "     -    ";
 
 // The helpers below are each one statement of their caller's.
 void LineAt(OutputSink& sink, int column, std::string_view text, FailureSite where) {
@@ -88,6 +90,15 @@ void ShowScreenHeading(OutputSink& screen, const Site& site) {
 
 void ShowScreenRow(OutputSink& screen, const CatalogueEntry& entry, const LookAngles& angles) {
     Row(screen, entry, angles, FailureSite::ScreenRow);
+}
+
+void ShowScreenRowWithoutAzimuth(OutputSink& screen, const CatalogueEntry& entry, float elevation) {
+    using enum FailureSite;
+    PrintFormatted(screen, kNameFormat, entry.name, ScreenRow);
+    PrintFormatted(screen, kSlotFormat, std::array{entry.orbitLongitude}, ScreenRow);
+    PrintFormatted(screen, kLookFormat, std::array{elevation}, ScreenRow);
+    PrintText(screen, kNoAzimuth, ScreenRow);
+    PrintLineEnd(screen, ScreenRow);
 }
 
 void PrintPrinterHeading(OutputSink& printer, const Site& site) {

@@ -14,6 +14,9 @@ namespace vorn {
 void ShowTitle(OutputSink& screen);
 void ShowScreenHeading(OutputSink& screen, const Site& site);
 void ShowScreenRow(OutputSink& screen, const CatalogueEntry& entry, const LookAngles& angles);
+// The same row for a satellite straight up or down, which has no azimuth:
+// "-" at the right of the azimuth's field.
+void ShowScreenRowWithoutAzimuth(OutputSink& screen, const CatalogueEntry& entry, float elevation);
 
 void PrintPrinterHeading(OutputSink& printer, const Site& site);
 // The same characters as ShowScreenRow.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "process/standard_streams.hpp"
-#include "run/failure_report.hpp"
+#include "failure/failure_report.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
@@ -89,6 +89,16 @@ int EndRun(Session& session, const RunEnding& first) {
     // each message held for standard error now stands on a line of its own.
     SendHeldMessages();
     return ExitStatus(ending);
+}
+
+int EndTableRun(const RunEnding& ending, int outputErrno) {
+    if (ending.kind == EndingKind::Failure) WriteMessage(FailureReportText(ending));
+    if (ending.kind == EndingKind::OutputLost) ReportWriteError(outputErrno);
+    return ExitStatus(ending);
+}
+
+int EndTableRun(PrinterChannel& printer, const RunEnding& ending) {
+    return EndTableRun(ClosePrinterFor(printer, ending));
 }
 
 }  // namespace vorn

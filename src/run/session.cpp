@@ -27,7 +27,8 @@ void TakeTerminalAgain(Session& session) {
 
 }  // namespace
 
-void StartRun(Session& session, const Settings& settings) {
+void StartRun(Session& session, const Settings& settings,
+              std::chrono::milliseconds printerPatience) {
     InstallSignalHandlers();
     // Nothing on standard error until the terminal has been handed back.
     HoldMessages();
@@ -41,12 +42,7 @@ void StartRun(Session& session, const Settings& settings) {
     session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
     if (!session.outputIsConsole) RedirectOutput(session.screen);
-    // What a printout changes (a tty printer's modes, a print command's
-    // process group) is told to the signals owner, so that an ending by a
-    // signal can undo it.
-    session.printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
-    session.printer.UseDestination(settings.printer);
-    session.printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
+    StartPrinter(session.printer, settings, printerPatience);
     // Standard error shares the screen: what a print command says is kept
     // for after the terminal has been handed back.
     session.printer.CollectMessages();
@@ -61,6 +57,21 @@ void StartRun(Session& session, const Settings& settings) {
         session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.locale);
     }
     SetHandBackBytes(SignalHandBackBytes(session.terminal));
+}
+
+void StartPrinter(PrinterChannel& printer, const Settings& settings,
+                  std::chrono::milliseconds patience) {
+    printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
+    printer.UseDestination(settings.printer, patience);
+    printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
+}
+
+void StartTableRun() { InstallWriteSignalHandlers(); }
+
+void StartTablePrinter(PrinterChannel& printer, const Settings& settings,
+                       std::chrono::milliseconds patience) {
+    InstallSignalHandlers(RunKind::Table);
+    StartPrinter(printer, settings, patience);
 }
 
 void ShowScreen(Session& session) {

@@ -1,8 +1,10 @@
 #pragma once
 // The session of one run: the text screen and the terminal that shows it, the
 // keyboard, the printer channel; how the run starts and shows its screen
-// (endings.hpp: how it ends).
+// (endings.hpp: how it ends). A run from the command line (the table) has
+// neither screen nor keyboard, but starts its printer the same way.
 
+#include <chrono>
 #include <string>
 
 #include "failure/failure.hpp"
@@ -31,10 +33,33 @@ struct Session {
 // taken (its descriptor given to the signal owner, see TakenTerminal, raw
 // keyboard modes, the signal handlers' hand-back bytes), which streams are
 // the terminal, the screen model at the terminal's size, the terminal and the
-// printer as the settings name them. A terminal that does not take raw mode
-// is not usable as one: the run then ends as if it had gone away (RunEnding
-// TerminalLost).
-void StartRun(Session& session, const Settings& settings);
+// printer as the settings name them, with the printer's patience. A terminal
+// that does not take raw mode is not usable as one: the run then ends as if it
+// had gone away (RunEnding TerminalLost).
+void StartRun(Session& session, const Settings& settings,
+              std::chrono::milliseconds printerPatience);
+
+// The printer as the settings name it, for either kind of run: its
+// destination with `patience`, what its character set is chosen from, and the
+// signals owner told what a printout changes (a tty printer's modes, a print
+// command's process group), so that an ending by a signal undoes it. Opens
+// nothing.
+void StartPrinter(PrinterChannel& printer, const Settings& settings,
+                  std::chrono::milliseconds patience);
+
+// Starts a run from the command line, which takes no terminal: a write to a
+// reader that has gone (SIGPIPE) or past the file size limit (SIGXFSZ) fails
+// with its error instead of ending the process. A print command still gets
+// both at their defaults.
+void StartTableRun();
+
+// The printer of such a run (--print): StartPrinter under the table's signal
+// actions, so that an ending by a signal ends the print command and puts a
+// tty printer's modes back first. SIGINT (Ctrl-C on a terminal in its
+// ordinary modes) ends the run in the same way, as no question is there to
+// take a break.
+void StartTablePrinter(PrinterChannel& printer, const Settings& settings,
+                       std::chrono::milliseconds patience);
 
 // Shows the screen: the terminal taken again first when the program was
 // continued after a stop, then what the screen model holds sent to the

@@ -167,5 +167,72 @@ TEST(LookAnglesTest, ArithmeticFaultsEndTheRunAtTheirStep) {
     EXPECT_EQ(endings[3]->where.offset, endings[4]->where.offset);
 }
 
+// The form without singularities gives the dialogue's figures wherever the
+// dialogue has them, across the globe, both halves of the compass and below
+// the horizon included.
+TEST(LookAnglesTest, TheVectorFormAgreesWithTheDialoguesForm) {
+    std::mt19937 random(26);
+    std::uniform_real_distribution<float> latitude(-89.0f, 89.0f), longitude(-360.0f, 360.0f),
+        slot(-180.0f, 180.0f), variation(-30.0f, 30.0f);
+    for (int i = 0; i < 100000; ++i) {
+        Site site;
+        site.latitude = latitude(random);
+        site.longitude = longitude(random);
+        site.magneticVariation = variation(random);
+        const float satellite = slot(random);
+        if (EndingOf(site, satellite)) continue;
+        const LookAngles expected = ComputeLookAngles(site, satellite);
+        const VectorLookAngles angles = ComputeVectorLookAngles(site, satellite);
+        ASSERT_NEAR(angles.elevation, expected.elevation, 0.002)
+            << site.latitude << " N, " << site.longitude << " W, slot " << satellite << " W";
+        if (std::fabs(expected.elevation) > 89.9f) continue;  // the bearing is steep there
+        ASSERT_TRUE(angles.azimuth.has_value());
+        ASSERT_NEAR(std::remainder(*angles.azimuth - expected.azimuth, 360.0), 0.0, 0.011)
+            << site.latitude << " N, " << site.longitude << " W, slot " << satellite << " W";
+    }
+}
+
+// Where the dialogue divides by zero: the elevation from the textbook form
+// (the central angle, then the satellite's height over the site's horizon),
+// the bearing from the great circle, and none straight up or down.
+TEST(LookAnglesTest, TheVectorFormHoldsOnTheEquatorAtTheZenithAndAtTheAntipode) {
+    const struct {
+        const char* name;
+        float latitude, longitude, satellite;
+        std::optional<double> bearing;
+    } cases[] = {
+        {"on the equator, slot to the east", 0.0f, 79.92f, 69.0f, 90.0},
+        {"on the equator, slot to the west", -0.0f, 79.92f, 128.0f, 270.0},
+        {"under the slot", 0.0f, 69.0f, 69.0f, std::nullopt},
+        {"under the slot, within 0.005 degree", 0.004f, 69.0f, 69.0f, std::nullopt},
+        {"north of the slot, beyond 0.005 degree", 0.01f, 69.0f, 69.0f, 180.0},
+        {"south of the slot", -0.01f, 69.0f, 69.0f, 0.0},
+        {"at the antipode", 0.0f, -111.0f, 69.0f, std::nullopt},
+        {"a hair north of the antipode", 0.01f, -83.0f, 97.0f, 0.0},
+    };
+    const double radian = std::numbers::pi / 180.0, orbit = 6.616666666;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site site;
+        site.latitude = c.latitude;
+        site.longitude = c.longitude;
+        site.magneticVariation = 6.5f;
+        ASSERT_TRUE(EndingOf(site, c.satellite).has_value()) << "a singular site";
+        const double central = std::acos(std::cos(c.latitude * radian) *
+                                         std::cos((c.satellite - c.longitude) * radian));
+        const double elevation =
+            std::atan2(std::cos(central) - 1.0 / orbit, std::sin(central)) / radian;
+        const VectorLookAngles angles = ComputeVectorLookAngles(site, c.satellite);
+        EXPECT_NEAR(angles.elevation, elevation, 0.0005);
+        ASSERT_EQ(angles.azimuth.has_value(), c.bearing.has_value());
+        if (c.bearing) {
+            EXPECT_NEAR(*angles.azimuth, *c.bearing + 6.5, 0.0005);
+            EXPECT_NEAR(
+                std::remainder(*c.bearing - TrueBearing(c.latitude, c.longitude, c.satellite), 360),
+                0.0, 0.0005);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vorn

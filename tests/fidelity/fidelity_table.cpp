@@ -1,5 +1,5 @@
-// The table of the site options as the program writes it, from the table's
-// own sources but without the terminal, the signals and the printer, so that
+// The table of the site options as the program writes it, from the table
+// room but without the terminal, the signals and the printer, so that
 // it builds for a machine whose terminal library is not at hand: its output
 // for a list of sites, compared with the program's on this machine, shows
 // that the other machine reads and writes the same digits.
@@ -11,12 +11,11 @@
 #include <string>
 #include <variant>
 
-#include "flow/model_variation.hpp"
-#include "flow/satellite_options.hpp"
-#include "flow/table_formats.hpp"
+#include "failure/failure_report.hpp"
 #include "process/settings.hpp"
-#include "run/command_line.hpp"
-#include "run/failure_report.hpp"
+#include "table/command_line.hpp"
+#include "table/table_formats.hpp"
+#include "table/table_request.hpp"
 
 namespace {
 
@@ -36,14 +35,11 @@ int main(int argc, char** argv) {
     std::string table;
     TableSite site;
     try {
-        auto read = ReadTableSite(line.table, utf8, TodayUtc());
+        auto read = ReadTableRequest(line.table, utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) return Refuse(error->text);
-        auto slots = ReadSatelliteOptions(line.table.satellites, utf8);
-        if (const auto* error = std::get_if<SiteOptionError>(&slots)) return Refuse(error->text);
-        site = std::get<TableSite>(std::move(read));
-        const std::vector<TableRow> rows =
-            ComputeTable(site.site, std::get<std::vector<CatalogueEntry>>(slots));
-        table = FormattedTable(line.table.format, site, rows);
+        const TableRequest& request = std::get<TableRequest>(read);
+        site = request.site;
+        table = FormattedTable(line.table.format, site, ComputeTable(site.site, request.slots));
     } catch (const RunEnding& ending) {
         std::cerr << FailureReportText(ending) << "\n";
         return static_cast<int>(ending.code);

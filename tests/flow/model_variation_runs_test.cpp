@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/magnetic_model.hpp"
-#include "flow/model_variation.hpp"
+#include "table/model_variation.hpp"
 #include "support/run_vorn.hpp"
 
 namespace vorn {

@@ -215,7 +215,7 @@ TEST(TableRunTest, PrintedNameIsInThePrintersCharacterSet) {
 
 // A failure's one-line report goes to standard error, and the exit status
 // is its code. Where the statement is the same as in the dialogue (the
-// engine, the printer), so is the report.
+// engine under the printed report, the printer), so is the report.
 TEST(TableRunTest, FailuresReportOnStandardErrorWithTheirCode) {
     const struct {
         const char* name;
@@ -226,10 +226,11 @@ TEST(TableRunTest, FailuresReportOnStandardErrorWithTheirCode) {
         std::string message;
         bool tableWritten;
     } cases[] = {
-        {"latitude 0", SiteArguments("X", "0,0", "79,55", "0"), "x\n0,0\n79,55\n0\n", "", 11,
-         "Division by zero", false},
-        {"on the equator under a slot", SiteArguments("X", "0,0", "69,0", "0"), "x\n0,0\n69,0\n0\n",
-         "", 11, "Division by zero", false},
+        // The table has its figures there, the printed report the dialogue's.
+        {"latitude 0, printed", SiteArguments("X", "0,0", "79,55", "0"), "x\n0,0\n79,55\n0\n",
+         "/dev/null", 11, "Division by zero", true},
+        {"on the equator under a slot, printed", SiteArguments("X", "0,0", "69,0", "0"),
+         "x\n0,0\n69,0\n0\n", "/dev/null", 11, "Division by zero", true},
         {"out of paper", SiteArguments("X", "40,30", "79,55", "6.5"), "x\n40,30\n79,55\n6.5\ny\n",
          "/dev/full", 27, "Out of paper", true},
         {"no printer", SiteArguments("X", "40,30", "79,55", "6.5"), "x\n40,30\n79,55\n6.5\ny\n",
@@ -440,9 +441,9 @@ TEST(TableRunTest, ASignalEndingEndsThePrintCommandToo) {
     unlink(mark.c_str());
 }
 
-// The reports of the dialogue's two sums keep the addresses they have always
-// had.
-TEST(TableRunTest, TheDialoguesConversionReportsStayWhereTheyWere) {
+// The reports of the dialogue's two sums give the addresses of their own
+// statements.
+TEST(TableRunTest, TheDialoguesConversionReportsGiveTheirOwnAddresses) {
     const auto longitude = RunVorn("x\n40,0\n3.4E+38,3E+38\n");
     EXPECT_THAT(longitude.out,
                 testing::EndsWith("Overflow in module VORN     at address 01A0:0031\r\n"));

@@ -118,7 +118,7 @@ TEST(KeyDecoderTest, TerminalStringsAndLongSequencesAreDroppedWhole) {
         // left unfinished: dropped when nothing more comes, its stray Esc with it
         {"\x1b]0;unfinished", {OtherSpecial}},
         {"\x1b]0;unfinished\x1b", {OtherSpecial}},
-        // the opening alone is the Alt form of its byte, as before
+        // the opening with nothing after it is the Alt form of its byte
         {"\x1bP", {AltA + ('P' - 'A')}},
         {"\x1bX", {AltA + ('X' - 'A')}},
         {"\x1b]", {OtherSpecial}},
@@ -234,7 +234,7 @@ TEST(KeyDecoderTest, Utf8BecomesCodePage437OrIsRefused) {
 }
 
 // A terminal in a Latin-1 locale sends one byte a character; escape
-// sequences are read as ever.
+// sequences are read as in a UTF-8 locale.
 TEST(KeyDecoderTest, SingleByteLocaleReadsOneByteACharacter) {
     const std::optional<TextCharset> latin1 = FindTextCharset("ISO-8859-1");
     ASSERT_TRUE(latin1);

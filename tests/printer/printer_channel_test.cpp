@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include "report/fields.hpp"
 #include "report/report_blocks.hpp"
 #include "printer_test_support.hpp"
+#include "support/pty.hpp"
 
 namespace vorn {
 namespace {
@@ -193,31 +193,19 @@ TEST_F(PrinterChannelTest, CharacterDevicesTakeTheBytesUnchanged) {
     EXPECT_EQ(FailureOf([&] { PrintPrinterNotes(null); }), FailureCode::Normal);
     EXPECT_EQ(ClosePrinter(null), FailureCode::Normal);
 
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const std::string slaveName = ::ttyname(slave);
+    const test::Pty tty;
     {
-        PrinterChannel printer(slaveName);
+        PrinterChannel printer(tty.SlaveName());
         PrintText(printer, "AB", kSite);
         printer.PutLineEnd();
         EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal);
     }
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    std::string received;
-    char buffer[64];
-    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
-        received.append(buffer, static_cast<std::size_t>(n));
-    }
-    EXPECT_EQ(received, "AB\r\n");  // no CR CR LF from the tty's output processing
-    termios modes{};
-    ASSERT_EQ(::tcgetattr(slave, &modes), 0);
-    EXPECT_NE(modes.c_oflag & OPOST, 0u);  // handed back as found
-    ::close(slave);
-    ::close(master);
+    EXPECT_EQ(tty.Arrived(), "AB\r\n");          // no CR CR LF from the tty's output processing
+    EXPECT_NE(tty.Modes().c_oflag & OPOST, 0u);  // handed back as found
 }
 
 TEST_F(PrinterChannelTest, CommandsAndHowTheyEnd) {
+    IgnoreSigpipe();  // a command that exits at once may leave the report unread
     const fs::path captured = folder_ / "captured.prn";
     struct Case {
         std::string command;

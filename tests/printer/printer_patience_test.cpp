@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "printer_test_support.hpp"
+#include "support/pty.hpp"
 #include "report/fields.hpp"
 #include "printer/printer_channel.hpp"
 
@@ -148,12 +148,10 @@ TEST(PrinterTtyTest, StoppedOutputIsATimeoutAndTheModesComeBack) {
          [](int master, int) { ASSERT_EQ(::write(master, "\x13", 1), 1); }},
     };
     for (const auto& way : ways) {
-        int master = -1;
-        int slave = -1;
-        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        termios before{};
-        ASSERT_EQ(::tcgetattr(slave, &before), 0);
-        way.stop(master, slave);
+        const test::Pty tty;
+        const int slave = tty.slave;
+        const termios before = tty.Modes();
+        way.stop(tty.master, slave);
         // The line discipline takes the XOFF in its own time.
         pollfd room{slave, POLLOUT, 0};
         for (int i = 0; i < 200 && ::poll(&room, 1, 0) > 0; ++i) {
@@ -161,7 +159,7 @@ TEST(PrinterTtyTest, StoppedOutputIsATimeoutAndTheModesComeBack) {
         }
 
         std::vector<std::pair<int, std::optional<tcflag_t>>> told;
-        PrinterChannel printer(::ttyname(slave), milliseconds(300));
+        PrinterChannel printer(tty.SlaveName(), milliseconds(300));
         printer.SetWatch({[&](int fd, const termios* saved) {
                               told.emplace_back(
                                   fd, saved ? std::optional(saved->c_oflag) : std::nullopt);
@@ -170,11 +168,9 @@ TEST(PrinterTtyTest, StoppedOutputIsATimeoutAndTheModesComeBack) {
         const auto start = Clock::now();
         const FailureCode code = PrintBytes(printer, 100);  // far less than a pty holds
         const milliseconds took = Since(start);
-        termios during{};
-        ASSERT_EQ(::tcgetattr(slave, &during), 0);
+        const termios during = tty.Modes();
         EXPECT_EQ(ClosePrinter(printer), FailureCode::Normal) << way.name;
-        termios after{};
-        ASSERT_EQ(::tcgetattr(slave, &after), 0);
+        const termios after = tty.Modes();
 
         EXPECT_EQ(code, FailureCode::DeviceTimeout) << way.name;
         EXPECT_GE(took, milliseconds(300)) << way.name;
@@ -186,8 +182,6 @@ TEST(PrinterTtyTest, StoppedOutputIsATimeoutAndTheModesComeBack) {
         EXPECT_EQ(told[0].second, std::optional(before.c_oflag));
         EXPECT_EQ(told[1].first, -1);
         EXPECT_EQ(told[1].second, std::nullopt);
-        ::close(slave);
-        ::close(master);
     }
 }
 

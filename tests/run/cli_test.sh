@@ -129,11 +129,10 @@ LC_ALL=C.UTF-8 usage_error "vorn: invalid argument for '--site': longer than 255
 # -- the table from the command line -----------------------------------------
 pittsburgh=(--site Pittsburgh --latitude 40,30 --longitude 79,55 --variation 6.5)
 
-# A latitude of 0 divides by zero: the report on standard error, status 11.
+# On the equator the table has its figures (the dialogue divides by zero).
 status=0
-"$vorn" --latitude 0,0 --longitude 79,55 --variation 0 --site X >"$dir/out" 2>"$dir/err" || status=$?
-[[ $status == 11 && ! -s $dir/out &&
-   $(cat "$dir/err") =~ ^"Division by zero in module VORN     at address "[0-9A-F]{4}:[0-9A-F]{4}$ ]] ||
+"$vorn" --latitude 0,0 --longitude 79,55 --variation 0 --site X --format csv >"$dir/out" 2>"$dir/err" || status=$?
+[[ $status == 0 && ! -s $dir/err && $(wc -l <"$dir/out") == 22 ]] ||
     fail "latitude 0: status $status, stdout '$(cat "$dir/out")', stderr '$(cat "$dir/err")'"
 
 status=0

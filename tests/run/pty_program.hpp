@@ -15,10 +15,12 @@
 #include <string>
 #include <thread>
 
+#include "support/pty.hpp"
+
 namespace vorn::test {
 
 struct PtyRun {
-    int master = -1;
+    int master = -1;  // the caller's to close
     pid_t pid = -1;
 };
 
@@ -30,20 +32,14 @@ struct PtyStart {
 
 // vorn in a session of its own on a fresh 80 x 25 pty, TERM=xterm-256color.
 inline PtyRun StartOnPty(const PtyStart& start = {}) {
+    Pty pty;
     PtyRun run;
-    run.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (run.master < 0 || grantpt(run.master) != 0 || unlockpt(run.master) != 0) return run;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(run.master, TIOCSWINSZ, &size);
-    const std::string slave = ptsname(run.master);
+    if (pty.master < 0) return run;
     run.pid = fork();
     if (run.pid == 0) {
         setsid();
-        const int fd = open(slave.c_str(), O_RDWR | (start.controlling ? 0 : O_NOCTTY));
-        if (fd < 0 || (start.controlling && ioctl(fd, TIOCSCTTY, 0) != 0)) _exit(126);
-        for (int stream = 0; stream < 3; ++stream) dup2(fd, stream);
+        if (start.controlling && ioctl(pty.slave, TIOCSCTTY, 0) != 0) _exit(126);
+        for (int stream = 0; stream < 3; ++stream) dup2(pty.slave, stream);
         if (start.output >= 0) dup2(start.output, STDOUT_FILENO);
         sigset_t held;
         sigemptyset(&held);
@@ -55,6 +51,7 @@ inline PtyRun StartOnPty(const PtyStart& start = {}) {
         execl(VORN_BINARY, VORN_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
+    run.master = pty.ReleaseMaster();
     return run;
 }
 

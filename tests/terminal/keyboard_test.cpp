@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "failure/failure.hpp"
-#include "terminal/plain_pty.hpp"
+#include "support/pty.hpp"
 #include "terminal/terminfo_keys.hpp"
 
 namespace vorn {
@@ -109,7 +109,7 @@ TEST(KeyboardTest, KeyWaitingOnRedirectedInput) {
     close(fds[0]);
 }
 
-using Pty = test::PlainPty;
+using test::Pty;
 
 TEST(KeyboardTest, RawModeIsSetAndHandedBack) {
     Pty pty;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/plain_pty.hpp"
+#include "support/pty.hpp"
 #include "support/run_vorn.hpp"
 #include "terminal/keyboard.hpp"
 
@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::string_view kHandBack = "<handed back>";
 
-using Pty = test::PlainPty;
+using test::Pty;
 
 bool SameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&

@@ -1,0 +1,62 @@
+#pragma once
+// The table of one site as text for scripts: the screen's heading and rows,
+// CSV or JSON. Pure: rows in, text out.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/catalogue.hpp"
+#include "engine/site.hpp"
+#include "table/model_variation.hpp"
+
+namespace vorn {
+
+struct TableRow {
+    CatalogueEntry entry;
+    LookAngles angles;
+    float skew = 0.0f;      // LnbSkew, degrees
+    bool vertical = false;  // straight up or down: no azimuth (angles.azimuth unused)
+};
+
+// A row for each slot, in their order (the 21 of the catalogue by default):
+// the dialogue's figures (ComputeLookAngles), and where its arithmetic
+// divides by zero (a site on the equator, a slot at the zenith or the
+// antipode) those of ComputeVectorLookAngles. Pure; the engine's other
+// faults (angles beyond the range of its functions, which no site of the
+// options reaches) end the run through FailRun, as in the dialogue.
+std::vector<TableRow> ComputeTable(const Site& site,
+                                   std::span<const CatalogueEntry> slots = Catalogue());
+
+// The screen's heading and rows as a redirected run writes them, with LF line
+// ends in place of CR LF; "-" in a vertical row's azimuth field.
+std::string TextTable(const Site& site, std::span<const TableRow> rows);
+
+// A header line, then one line per satellite: name, orbit_longitude,
+// elevation, azimuth, skew, and the site it was seen from (site, latitude,
+// longitude, magnetic_variation), so that the tables of several sites can be
+// joined; a vertical row's azimuth empty. LF line ends.
+std::string CsvTable(const Site& site, std::span<const TableRow> rows);
+
+// One object: "site" (name, latitude, longitude, magnetic_variation, and
+// magnetic_model and magnetic_model_date when the model gave the variation)
+// and "satellites", an array of objects with the fields of the CSV, as numbers
+// (a vertical row's azimuth null).
+std::string JsonTable(const Site& site, std::span<const TableRow> rows,
+                      const std::optional<ModelVariation>& model = std::nullopt);
+
+// The table in the format asked for: TextTable, CsvTable or JsonTable.
+std::string FormattedTable(TableFormat format, const TableSite& site,
+                           std::span<const TableRow> rows);
+
+// A value with two decimals, rounded as the screen's fields round it (halves
+// away from zero), with no field width and no overflow mark: 0.125 gives
+// 0.13. A value that rounds to zero is 0.00, never -0.00.
+std::string TwoDecimals(float value);
+
+// A CSV field: as it stands, or in double quotes, with each double quote
+// doubled, when it holds a comma, a double quote, CR or LF (RFC 4180).
+std::string CsvField(std::string_view text);
+
+}  // namespace vorn

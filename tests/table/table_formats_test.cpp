@@ -1,0 +1,243 @@
+#include "table/table_formats.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/look_angles.hpp"
+
+#include "report/fields.hpp"
+#include "support/pittsburgh.hpp"
+#include "support/run_vorn.hpp"
+
+namespace vorn {
+namespace {
+
+// The screen's field with its blanks and its overflow mark taken away.
+std::string ScreenDigits(float value) {
+    std::string field = FormatNumberField(value, 7, 2);
+    field.erase(0, field.find_first_not_of(" %"));
+    return field;
+}
+
+TEST(TableFormatsTest, TwoDecimalsRoundAsTheScreenDoesWithoutANegativeZero) {
+    const struct {
+        float value;
+        const char* expected;
+        // clang-format off
+    } cases[] = {
+        {0.5f, "0.50"},     {-0.5f, "-0.50"},   {0.0f, "0.00"},       {-0.0f, "0.00"},
+        {0.125f, "0.13"},   {-0.125f, "-0.13"}, {2.675f, "2.67"},     {9.995f, "9.99"},
+        {0.995f, "1.00"},   {-0.001f, "0.00"},  {-0.006f, "-0.01"},   {999.996f, "1000.00"},
+        {-0.0051f, "-0.01"}, {-0.0049f, "0.00"},
+        {180.125f, "180.13"}, {-100.0f, "-100.00"}, {1234567.0f, "1234567.00"},
+    };
+    // clang-format on
+    for (const auto& c : cases) EXPECT_EQ(TwoDecimals(c.value), c.expected) << c.value;
+
+    // Every value a table can show, halves and near-halves most of all.
+    std::mt19937 random(14);
+    std::uniform_real_distribution<float> angle(-400.0f, 400.0f);
+    std::uniform_int_distribution<int> eighths(-3200, 3200);
+    for (int i = 0; i < 20000; ++i) {
+        const float value = i % 2 ? angle(random) : static_cast<float>(eighths(random)) / 8.0f;
+        const float near = std::nextafter(value, i % 4 < 2 ? 1e9f : -1e9f);
+        for (const float v : {value, near}) {
+            const std::string screen = ScreenDigits(v);
+            ASSERT_EQ(TwoDecimals(v), screen == "-0.00" ? "0.00" : screen) << v;
+        }
+    }
+}
+
+TEST(TableFormatsTest, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"SBS-4", "SBS-4"},
+        {"SATCOM (RCA) K2", "SATCOM (RCA) K2"},
+        {"", ""},
+        {"Lima, Peru", "\"Lima, Peru\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\rhere", "\"cr\rhere\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvField(c.text), c.expected) << c.text;
+}
+
+TEST(TableFormatsTest, CsvAndJsonCarryTheSameRows) {
+    const Site site = Pittsburgh();
+    const std::vector<TableRow> rows = ComputeTable(site);
+    ASSERT_EQ(rows.size(), 21u);
+
+    const std::string csv = CsvTable(site, rows);
+    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
+              "name,orbit_longitude,elevation,azimuth,skew,site,latitude,longitude,"
+              "magnetic_variation\n");
+    EXPECT_NE(csv.find("\nSBS-4,77.00,43.07,182.01,-3.41,Pittsburgh,40.50,79.92,6.50\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);
+    EXPECT_EQ(csv.find('%'), std::string::npos);
+    EXPECT_EQ(csv.find('\r'), std::string::npos);
+
+    const auto json = nlohmann::json::parse(JsonTable(site, rows));
+    EXPECT_EQ(json["site"]["name"], "Pittsburgh");
+    EXPECT_EQ(json["site"]["latitude"], 40.5);
+    EXPECT_EQ(json["site"]["longitude"], 79.92);
+    EXPECT_EQ(json["site"]["magnetic_variation"], 6.5);
+    ASSERT_EQ(json["satellites"].size(), 21u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& satellite = json["satellites"][i];
+        SCOPED_TRACE(rows[i].entry.name);
+        EXPECT_EQ(satellite["name"], std::string(rows[i].entry.name));
+        EXPECT_EQ(satellite["orbit_longitude"],
+                  std::stod(TwoDecimals(rows[i].entry.orbitLongitude)));
+        EXPECT_EQ(satellite["elevation"], std::stod(TwoDecimals(rows[i].angles.elevation)));
+        EXPECT_EQ(satellite["azimuth"], std::stod(TwoDecimals(rows[i].angles.azimuth)));
+        EXPECT_EQ(satellite["skew"], std::stod(TwoDecimals(rows[i].skew)));
+        EXPECT_EQ(satellite.size(), 5u);
+    }
+}
+
+TEST(TableFormatsTest, EveryCsvRowNamesItsSiteAndNoNumberIsANegativeZero) {
+    Site site;
+    site.city = "Lima, Peru";
+    site.latitude = -12.05f;
+    site.longitude = 77.04f;
+    site.magneticVariation = -0.001f;
+    std::vector<TableRow> rows = ComputeTable(site);
+    rows[0].skew = -0.004f;
+    rows[1].skew = -0.0f;
+    const std::string csv = CsvTable(site, rows);
+    EXPECT_EQ(csv.find(",-0.00"), std::string::npos) << csv;
+    std::size_t lines = 0;
+    for (std::size_t at = csv.find('\n'); at + 1 < csv.size(); at = csv.find('\n', at + 1)) {
+        const std::size_t end = csv.find('\n', at + 1);
+        EXPECT_TRUE(csv.substr(at + 1, end - at - 1).ends_with(",\"Lima, Peru\",-12.05,77.04,0.00"))
+            << csv.substr(at + 1, end - at - 1);
+        ++lines;
+    }
+    EXPECT_EQ(lines, 21u);
+    EXPECT_NE(csv.find("\nSPACENET 2,69.00,"), std::string::npos);
+    EXPECT_NE(csv.find(",0.00,\"Lima, Peru\""), std::string::npos) << "the skew";
+
+    const std::string json = JsonTable(site, rows);
+    for (const char* zero : {": -0.0\n", ": -0.0,", ": -0\n", ": -0,"}) {
+        EXPECT_EQ(json.find(zero), std::string::npos) << json;
+    }
+    const auto parsed = nlohmann::json::parse(json);
+    EXPECT_EQ(parsed["site"]["magnetic_variation"], 0.0);
+    EXPECT_FALSE(std::signbit(parsed["satellites"][0]["skew"].get<double>()));
+}
+
+TEST(TableFormatsTest, JsonKeepsANameThatIsNotUtf8Readable) {
+    Site site = Pittsburgh();
+    site.city =
+        "Montr\x82"
+        "al \"Q\"";
+    const auto json = nlohmann::json::parse(JsonTable(site, ComputeTable(site)));
+    EXPECT_EQ(json["site"]["name"],
+              "Montr\xEF\xBF\xBD"
+              "al \"Q\"");
+}
+
+TEST(TableFormatsTest, TextIsTheRedirectedScreenWithPlainLineEnds) {
+    // The screen transcript of the Pittsburgh dialogue, from the heading to
+    // the last row.
+    std::string screen = test::ReadFile(std::string(VORN_TEST_DATA) + "/pittsburgh.screen");
+    const std::size_t first =
+        screen.find("      Calculations for the Location of Geosynchronous KU Satellite over");
+    const std::size_t end = screen.find("Would you like a printout");
+    ASSERT_NE(first, std::string::npos);
+    std::string expected;
+    for (const char c : screen.substr(first, end - first)) {
+        if (c != '\r') expected += c;
+    }
+    const Site site = Pittsburgh();
+    EXPECT_EQ(TextTable(site, ComputeTable(site)), expected);
+}
+
+// Where the dialogue divides by zero (every slot on the equator; under a slot
+// or at its antipode) the row comes from the vector form; every other row
+// keeps the dialogue's figures, bit for bit.
+TEST(TableFormatsTest, OnlyTheRowsTheDialogueCannotWorkOutComeFromTheVectorForm) {
+    const struct {
+        const char* name;
+        float latitude, longitude;
+        std::vector<std::string> fromVectors;
+    } cases[] = {
+        {"on the equator", 0.0f, 69.0f, {}},  // every row
+        {"a hair north of SBS-2's antipode", 0.01f, -83.0f, {"SBS-2"}},
+        {"a hair north of SBS-4", 0.01f, 77.0f, {"SBS-4"}},
+        {"Pittsburgh", 40.5f, 79.92f, {"none"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site site = Pittsburgh();
+        site.latitude = c.latitude;
+        site.longitude = c.longitude;
+        const std::vector<TableRow> rows = ComputeTable(site);
+        ASSERT_EQ(rows.size(), Catalogue().size());
+        for (const TableRow& row : rows) {
+            SCOPED_TRACE(row.entry.name);
+            const bool fromVectors =
+                c.fromVectors.empty() || std::find(c.fromVectors.begin(), c.fromVectors.end(),
+                                                   row.entry.name) != c.fromVectors.end();
+            if (fromVectors) {
+                const VectorLookAngles angles =
+                    ComputeVectorLookAngles(site, row.entry.orbitLongitude);
+                EXPECT_EQ(row.angles.elevation, angles.elevation);
+                EXPECT_EQ(row.vertical, !angles.azimuth.has_value());
+                if (angles.azimuth) {
+                    EXPECT_EQ(row.angles.azimuth, *angles.azimuth);
+                }
+            } else {
+                const LookAngles angles = ComputeLookAngles(site, row.entry.orbitLongitude);
+                EXPECT_EQ(row.angles.elevation, angles.elevation);
+                EXPECT_EQ(row.angles.azimuth, angles.azimuth);
+                EXPECT_FALSE(row.vertical);
+            }
+        }
+    }
+}
+
+// A satellite straight overhead has no azimuth: empty in the CSV, null in the
+// JSON, "-" in the text, the other figures as ever.
+TEST(TableFormatsTest, AVerticalRowHasNoAzimuthInEveryFormat) {
+    Site site;
+    site.city = "Equator";
+    site.longitude = 69.0f;
+    site.magneticVariation = 2.0f;
+    const std::vector<TableRow> rows = ComputeTable(site);
+    ASSERT_TRUE(rows[0].vertical) << "SPACENET 2 stands at 69 W";
+    ASSERT_FALSE(rows[1].vertical);
+
+    const std::string csv = CsvTable(site, rows);
+    EXPECT_NE(csv.find("\nSPACENET 2,69.00,90.00,,0.00,Equator,0.00,69.00,2.00\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\nSBS-4,77.00,80.58,272.00,90.00,"), std::string::npos) << csv;
+
+    const auto json = nlohmann::json::parse(JsonTable(site, rows));
+    EXPECT_TRUE(json["satellites"][0]["azimuth"].is_null());
+    EXPECT_EQ(json["satellites"][0]["elevation"], 90.0);
+    EXPECT_EQ(json["satellites"][1]["azimuth"], 272.0);
+
+    const std::string text = TextTable(site, rows);
+    EXPECT_NE(text.find("\nSPACENET 2           69.0      90.00         -    \n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nSBS-4                77.0      80.58    272.00    \n"),
+              std::string::npos)
+        << text;
+}
+
+}  // namespace
+}  // namespace vorn
