@@ -14,9 +14,9 @@
 #include "process/standard_streams.hpp"
 #include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
-#include "report/text_charset.hpp"
 #include "run/endings.hpp"
 #include "run/session.hpp"
+#include "text/text_charset.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
@@ -28,7 +28,7 @@ namespace {
 int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings,
           std::chrono::milliseconds patience) {
     // The names reach the printer as typed answers do.
-    const TextCharset locale = LocaleTextCharset(settings.codeset);
+    const TextCharset& locale = settings.locale;
     const Site site = SiteInConsoleCharacters(given, locale);
     for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
     PrinterChannel printer;
@@ -42,28 +42,20 @@ int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& 
     return EndTableRun(printer, ending);
 }
 
-// A name for the chart, which is drawn in UTF-8: as it stands in a UTF-8
-// locale, else read in the locale's set as the printed report reads it.
-std::string ChartName(std::string_view name, const TextCharset& locale) {
-    if (locale.utf8) return std::string(name);
-    static const TextCharset utf8 = FindTextCharset("UTF-8").value_or(Cp437Charset());
-    return CharsetText(utf8, NameInConsoleCharacters(std::string(name), locale));
-}
-
 // The chart's request from the table's rows: the same slots, in their order,
 // and the model and its date when the variation came from the model.
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
-    const TextCharset locale = LocaleTextCharset(settings.codeset);
+    const TextCharset& locale = settings.locale;
     ChartRequest request{site.site, {}, std::nullopt};
-    request.site.city = ChartName(site.site.city, locale);
+    request.site.city = NameInUtf8(site.site.city, locale);
     if (site.model) {
         request.variationSource =
             std::string(MagneticModelName()) + ", " + IsoDate(site.model->date);
     }
     for (const TableRow& row : rows) {
         request.slots.push_back(
-            ChartSlot{ChartName(row.entry.name, locale), row.entry.orbitLongitude});
+            ChartSlot{NameInUtf8(row.entry.name, locale), row.entry.orbitLongitude});
     }
     return request;
 }
@@ -82,7 +74,7 @@ int RunTable(const TableOptions& options, const Settings& settings,
     TableRequest request;
     const TableSite& site = request.site;
     try {
-        auto read = ReadTableRequest(options, settings.utf8, TodayUtc());
+        auto read = ReadTableRequest(options, settings.locale.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
@@ -109,7 +101,7 @@ int RunTable(const TableOptions& options, const Settings& settings,
         }
         // Every row first: a failure leaves standard output empty.
         const std::vector<TableRow> rows = ComputeTable(site.site, request.slots);
-        table = FormattedTable(options.format, site, rows);
+        table = FormattedTable(options.format, site, rows, settings.locale);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/utf8_keys.hpp"
 #include "process/standard_streams.hpp"
+#include "text/ascii_case.hpp"
+#include "text/utf8.hpp"
 
 #ifndef VORN_VERSION
 #error "VORN_VERSION must be defined by the build"
@@ -148,7 +149,9 @@ void ReadOptions(Reading& reading, int argc, char** argv) {
     for (int code; (code = getopt_long(count, arguments.data(), shortOptions.c_str(),
                                        longOptions.data(), nullptr)) != -1;) {
         if (code == '?') {
-            const std::string message = messages.Take();
+            // getopt quotes the option as it was typed: its control characters
+            // are escaped as a value's are, so that none reaches a terminal.
+            const std::string message = EscapedText(messages.Take());
             return reading.Fail(message.empty() ? "invalid option" : message);
         }
         for (std::size_t i = 0; i < std::size(kOptionRules); ++i) {
@@ -185,15 +188,6 @@ void Escape(std::string& shown, unsigned char byte) {
 
 }  // namespace
 
-bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 CommandLine ParseCommandLine(int argc, char** argv) {
     Reading reading;
     if (argv != nullptr) ReadOptions(reading, argc, argv);
@@ -218,8 +212,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return reading.line;
 }
 
-std::string QuotedArgument(std::string_view value) {
-    std::string shown = "'";
+std::string QuotedArgument(std::string_view value) { return "'" + EscapedText(value) + "'"; }
+
+std::string EscapedText(std::string_view value) {
+    std::string shown;
     for (std::size_t i = 0; i < value.size();) {
         const auto byte = static_cast<unsigned char>(value[i]);
         if (byte < 0x20 || byte == 0x7F) {
@@ -249,7 +245,6 @@ std::string QuotedArgument(std::string_view value) {
             }
         }
     }
-    shown += '\'';
     return shown;
 }
 

@@ -49,14 +49,12 @@ CommandLine ParseCommandLine(int argc, char** argv);
 // other control characters, C1 ones included, and for bytes that are not
 // UTF-8) and a backslash doubled.
 std::string QuotedArgument(std::string_view value);
+// The same without the quotes: for a text that holds what was typed.
+std::string EscapedText(std::string_view text);
 
 // "invalid argument 'VALUE' for 'OPTION'" and, when given, ": " and why.
 std::string InvalidArgument(std::string_view option, std::string_view value,
                             std::string_view why = {});
-
-// Whether two option values are the same letters, ASCII case aside ("CSV"
-// and "csv"), whatever the locale.
-bool SameLettersIgnoringCase(std::string_view a, std::string_view b);
 
 // The answer to a usage error on standard error: "vorn: " and the fault, then
 // where to find help, each line ended.

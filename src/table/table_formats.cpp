@@ -1,9 +1,7 @@
 #include "table/table_formats.hpp"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "engine/lnb_skew.hpp"
@@ -11,6 +9,10 @@
 #include "model/screen_sink.hpp"
 #include "model/text_screen.hpp"
 #include "report/report_blocks.hpp"
+#include "table/site_options.hpp"
+#include "text/decimals.hpp"
+#include "text/text_charset.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 
@@ -32,23 +34,94 @@ std::vector<TableRow> ComputeTable(const Site& site, std::span<const CatalogueEn
     return rows;
 }
 
-std::string TextTable(const Site& site, std::span<const TableRow> rows) {
+namespace {
+
+// Names in UTF-8 go through the screen one code a character, as the
+// dialogue's names in code page 437 do, so that the name column holds 20
+// characters and a name moves to a line of its own after as many characters
+// as there: while a name is shown, each character beyond ASCII stands in as a
+// code of its own from 128 up, and the text gets it back.
+class StandIns {
+public:
+    explicit StandIns(bool utf8) : utf8_(utf8) {}
+
+    // The name with its characters beyond ASCII stood in for; as it is in a
+    // set of one byte a character, or when it holds more than 128 different
+    // ones (a name too long for any line either way).
+    std::string Take(std::string_view name) {
+        characters_.clear();
+        if (!utf8_) return std::string(name);
+        std::string codes;
+        for (std::size_t at = 0; at < name.size();) {
+            char32_t code = 0;
+            const std::size_t length =
+                std::max<std::size_t>(Utf8CharacterAt(name.substr(at), code), 1);
+            const std::string_view character = name.substr(at, length);
+            at += length;
+            if (length == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+                codes += character;
+                continue;
+            }
+            auto found = std::find(characters_.begin(), characters_.end(), character);
+            if (found == characters_.end()) {
+                if (characters_.size() == 128) {
+                    characters_.clear();
+                    return std::string(name);
+                }
+                found = characters_.insert(found, std::string(character));
+            }
+            codes.push_back(static_cast<char>(128 + (found - characters_.begin())));
+        }
+        return codes;
+    }
+
+    // The text with every stand-in given back.
+    std::string GiveBack(std::string_view text) const {
+        std::string back;
+        for (const char c : text) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code >= 128 && code - 128u < characters_.size()) {
+                back += characters_[code - 128u];
+            } else {
+                back += c;
+            }
+        }
+        return back;
+    }
+
+private:
+    bool utf8_;
+    std::vector<std::string> characters_;  // code 128 + i stands for [i]
+};
+
+}  // namespace
+
+std::string TextTable(const Site& site, std::span<const TableRow> rows, const TextCharset& names) {
     // The screen model of a run whose output is redirected, at the width it
     // has without a terminal, so that long names break where they break there.
     TextScreen screen = MakeTextScreen(80, 25);
     RedirectOutput(screen);
     ScreenSink sink(screen);
-    ShowScreenHeading(sink, site);
+    StandIns standIns(names.utf8);
+    std::string shown;
+    Site heading = site;
+    heading.city = standIns.Take(site.city);
+    ShowScreenHeading(sink, heading);
+    shown += standIns.GiveBack(TakeRedirected(screen));
     for (const TableRow& row : rows) {
+        CatalogueEntry entry = row.entry;
+        // Cut first, so that no more than 20 characters need a stand-in.
+        if (names.utf8) entry.name = Utf8Prefix(row.entry.name, 20);
+        entry.name = standIns.Take(entry.name);
         if (row.vertical) {
-            ShowScreenRowWithoutAzimuth(sink, row.entry, row.angles.elevation);
+            ShowScreenRowWithoutAzimuth(sink, entry, row.angles.elevation);
         } else {
-            ShowScreenRow(sink, row.entry, row.angles);
+            ShowScreenRow(sink, entry, row.angles);
         }
+        shown += standIns.GiveBack(TakeRedirected(screen));
     }
 
     std::string text;
-    const std::string shown = TakeRedirected(screen);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n') continue;
         text.push_back(shown[i]);
@@ -56,35 +129,7 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows) {
     return text;
 }
 
-std::string TwoDecimals(float value) {
-    if (value == 0.0f) value = 0.0f;  // a negative zero is written as 0.00
-    // Only a value with exactly three decimals, the last a 5, lies on a half;
-    // a float times 1000 is exact in a double, which shows those. Every other
-    // value to_chars already rounds correctly from its exact binary value.
-    const double thousandths = static_cast<double>(value) * 1000.0;
-    const bool half = std::isfinite(thousandths) && std::trunc(thousandths) == thousandths &&
-                      std::fabs(std::fmod(thousandths, 10.0)) == 5.0;
-    std::array<char, 64> buffer{};
-    if (half) {
-        // Away from zero: the hundredths as a whole number, then the point.
-        const long long hundredths = std::llround((std::fabs(thousandths) + 5.0) / 10.0);
-        std::string text = value < 0 ? "-" : "";
-        const auto end =
-            std::to_chars(buffer.data(), buffer.data() + buffer.size(), hundredths / 100).ptr;
-        text.append(buffer.data(), end);
-        const long long cents = hundredths % 100;
-        text += '.';
-        text += static_cast<char>('0' + cents / 10);
-        text += static_cast<char>('0' + cents % 10);
-        return text;
-    }
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::fixed, 2)
-                         .ptr;
-    std::string text(buffer.data(), end);
-    if (text == "-0.00") text.erase(0, 1);  // a value that rounds to zero has no sign
-    return text;
-}
+std::string TwoDecimals(float value) { return FixedDecimals(static_cast<double>(value), 2); }
 
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -130,10 +175,15 @@ double JsonNumber(float value) {
 }  // namespace
 
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
-                      const std::optional<ModelVariation>& model) {
+                      const std::optional<ModelVariation>& model, const TextCharset& names) {
+    // JSON is UTF-8: a name in a set of its own is read there. In the C
+    // locale's bytes a name stays as it is, UTF-8 or not.
+    const auto utf8 = [&names](const std::string& name) {
+        return names.bytesAsCodes ? name : NameInUtf8(name, names);
+    };
     nlohmann::ordered_json table;
     table["site"] = {
-        {"name", site.city},
+        {"name", utf8(site.city)},
         {"latitude", JsonNumber(site.latitude)},
         {"longitude", JsonNumber(site.longitude)},
         {"magnetic_variation", JsonNumber(site.magneticVariation)},
@@ -145,7 +195,7 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
     nlohmann::ordered_json satellites = nlohmann::ordered_json::array();
     for (const TableRow& row : rows) {
         satellites.push_back({
-            {"name", std::string(row.entry.name)},
+            {"name", utf8(row.entry.name)},
             {"orbit_longitude", JsonNumber(row.entry.orbitLongitude)},
             {"elevation", JsonNumber(row.angles.elevation)},
             {"azimuth", row.vertical ? nlohmann::ordered_json(nullptr)
@@ -160,13 +210,13 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
 }
 
 std::string FormattedTable(TableFormat format, const TableSite& site,
-                           std::span<const TableRow> rows) {
+                           std::span<const TableRow> rows, const TextCharset& names) {
     switch (format) {
         case TableFormat::Csv: return CsvTable(site.site, rows);
-        case TableFormat::Json: return JsonTable(site.site, rows, site.model);
+        case TableFormat::Json: return JsonTable(site.site, rows, site.model, names);
         case TableFormat::Text: break;
     }
-    return TextTable(site.site, rows);
+    return TextTable(site.site, rows, names);
 }
 
 }  // namespace vorn

@@ -10,6 +10,7 @@
 #include "engine/catalogue.hpp"
 #include "engine/site.hpp"
 #include "table/model_variation.hpp"
+#include "text/text_charset.hpp"
 
 namespace vorn {
 
@@ -30,8 +31,11 @@ std::vector<TableRow> ComputeTable(const Site& site,
                                    std::span<const CatalogueEntry> slots = Catalogue());
 
 // The screen's heading and rows as a redirected run writes them, with LF line
-// ends in place of CR LF; "-" in a vertical row's azimuth field.
-std::string TextTable(const Site& site, std::span<const TableRow> rows);
+// ends in place of CR LF; "-" in a vertical row's azimuth field. The names
+// are in the set `names` (the locale's), and a name's column holds 20
+// characters of it.
+std::string TextTable(const Site& site, std::span<const TableRow> rows,
+                      const TextCharset& names = Utf8Charset());
 
 // A header line, then one line per satellite: name, orbit_longitude,
 // elevation, azimuth, skew, and the site it was seen from (site, latitude,
@@ -42,17 +46,20 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows);
 // One object: "site" (name, latitude, longitude, magnetic_variation, and
 // magnetic_model and magnetic_model_date when the model gave the variation)
 // and "satellites", an array of objects with the fields of the CSV, as numbers
-// (a vertical row's azimuth null).
+// (a vertical row's azimuth null). The names, in the set `names`, are written
+// in UTF-8.
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
-                      const std::optional<ModelVariation>& model = std::nullopt);
+                      const std::optional<ModelVariation>& model = std::nullopt,
+                      const TextCharset& names = Utf8Charset());
 
 // The table in the format asked for: TextTable, CsvTable or JsonTable.
 std::string FormattedTable(TableFormat format, const TableSite& site,
-                           std::span<const TableRow> rows);
+                           std::span<const TableRow> rows,
+                           const TextCharset& names = Utf8Charset());
 
-// A value with two decimals, rounded as the screen's fields round it (halves
-// away from zero), with no field width and no overflow mark: 0.125 gives
-// 0.13. A value that rounds to zero is 0.00, never -0.00.
+// A value with two decimals (FixedDecimals), rounded as the screen's fields
+// round it (halves away from zero), with no field width and no overflow mark:
+// 0.125 gives 0.13. A value that rounds to zero is 0.00, never -0.00.
 std::string TwoDecimals(float value);
 
 // A CSV field: as it stands, or in double quotes, with each double quote

@@ -1,11 +1,11 @@
 // The character sets of the world outside, seen from code page 437.
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "report/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace vorn {
 namespace {
@@ -78,6 +78,41 @@ TEST(TextCharsetTest, SingleBytesReadAsCodes) {
         EXPECT_TRUE(LocaleTextCharset(codeset).bytesAsCodes) << codeset;
     }
     EXPECT_TRUE(LocaleTextCharset("UTF-8").utf8);
+}
+
+TEST(TextCharsetTest, Utf8WithoutIconvIsUtf8ByIconv) {
+    const auto found = FindTextCharset("UTF-8");
+    ASSERT_TRUE(found);
+    const TextCharset& utf8 = Utf8Charset();
+    EXPECT_TRUE(utf8.utf8 && found->utf8);
+    EXPECT_EQ(utf8.bytesAsCodes, found->bytesAsCodes);
+    EXPECT_EQ(utf8.read, found->read);
+    EXPECT_EQ(utf8.write, found->write);
+    EXPECT_EQ(utf8.controls, found->controls);
+}
+
+TEST(TextCharsetTest, ScreenGlyphsOfEveryKindOfCode) {
+    const auto latin1 = FindTextCharset("ISO-8859-1");
+    ASSERT_TRUE(latin1);
+    const TextCharset cp437 = Cp437Charset();
+    const struct {
+        unsigned char code;
+        std::string utf8, latin1, cp437;
+    } cases[] = {
+        {'A', "A", "A", "A"},
+        {0, " ", " ", " "},
+        {0x01, "\u263A", "?", "\x01"},     // ☺
+        {0x14, "\u00B6", "\xB6", "\x14"},  // ¶
+        {0x7F, "\u2302", "?", "\x7F"},     // ⌂
+        {0x82, "\u00E9", "\xE9", "\x82"},  // é
+        {0xB0, "\u2591", "?", "\xB0"},     // ░
+        {0xFF, "\u00A0", "\xA0", "\xFF"},  // no-break space
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CharsetGlyph(Utf8Charset(), c.code), c.utf8) << int{c.code};
+        EXPECT_EQ(CharsetGlyph(*latin1, c.code), c.latin1) << int{c.code};
+        EXPECT_EQ(CharsetGlyph(cp437, c.code), c.cp437) << int{c.code};
+    }
 }
 
 }  // namespace

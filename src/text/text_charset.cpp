@@ -1,11 +1,12 @@
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <string>
 
-#include "report/cp437.hpp"
+#include "text/cp437.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 namespace {
@@ -45,26 +46,19 @@ private:
 
 // The code of one character read as UTF-8: an ASCII code, a code page 437 code,
 // or -1.
-int CodeOfUtf8(const std::string& text) {
-    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
-        return static_cast<unsigned char>(text[0]);
-    }
+int CodeOfUtf8(std::string_view text) {
     char32_t code = 0;
-    if (text.size() == 2) {
-        code = (static_cast<char32_t>(text[0] & 0x1F) << 6) | (text[1] & 0x3F);
-    } else if (text.size() == 3) {
-        code = (static_cast<char32_t>(text[0] & 0x0F) << 12) |
-               (static_cast<char32_t>(text[1] & 0x3F) << 6) | (text[2] & 0x3F);
-    } else {
-        return -1;  // beyond the Basic Multilingual Plane, where code page 437 has nothing
-    }
-    return Cp437FromUnicode(code);
+    if (Utf8CharacterAt(text, code) != text.size() || text.empty()) return -1;
+    return code < 0x80 ? static_cast<int>(code) : Cp437FromUnicode(code);
 }
 
 bool IsAsciiName(std::string_view codeset) {
     return codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
            codeset == "US-ASCII";
 }
+
+// The code of control glyph [i]: 0 to 31, then 127.
+unsigned char ControlCode(std::size_t i) { return static_cast<unsigned char>(i < 32 ? i : 127); }
 
 }  // namespace
 
@@ -75,6 +69,26 @@ TextCharset Cp437Charset() {
         set.read[static_cast<std::size_t>(i)] = 128 + i;
         set.write[static_cast<std::size_t>(i)] = Cp437Byte(static_cast<unsigned char>(128 + i));
     }
+    for (std::size_t i = 0; i < set.controls.size(); ++i) {
+        set.controls[i] = i == 0 ? " " : Cp437Byte(ControlCode(i));
+    }
+    return set;
+}
+
+const TextCharset& Utf8Charset() {
+    static const TextCharset set = [] {
+        TextCharset utf8;
+        utf8.utf8 = true;
+        utf8.read.fill(-1);
+        for (int i = 0; i < 128; ++i) {
+            utf8.write[static_cast<std::size_t>(i)] =
+                Cp437Glyph(static_cast<unsigned char>(128 + i));
+        }
+        for (std::size_t i = 0; i < utf8.controls.size(); ++i) {
+            utf8.controls[i] = Cp437Glyph(ControlCode(i));
+        }
+        return utf8;
+    }();
     return set;
 }
 
@@ -104,12 +118,16 @@ std::optional<TextCharset> FindTextCharset(std::string_view name) {
             set.utf8 ? std::nullopt : fromSet(std::string(1, static_cast<char>(code)));
         set.read[index] = read ? CodeOfUtf8(*read) : -1;
     }
+    for (std::size_t i = 0; i < set.controls.size(); ++i) {
+        set.controls[i] = toSet(std::string(Cp437Glyph(ControlCode(i)))).value_or("?");
+    }
     set.bytesAsCodes = identity;
     return set;
 }
 
 TextCharset LocaleTextCharset(std::string_view codeset) {
     if (IsAsciiName(codeset)) return Cp437Charset();
+    if (codeset == "UTF-8") return Utf8Charset();  // the usual locale, without asking iconv
     return FindTextCharset(codeset).value_or(Cp437Charset());
 }
 
@@ -123,6 +141,12 @@ std::string CharsetText(const TextCharset& set, std::string_view codes) {
     out.reserve(codes.size());
     for (const char c : codes) out += CharsetBytes(set, static_cast<unsigned char>(c));
     return out;
+}
+
+std::string_view CharsetGlyph(const TextCharset& set, unsigned char code) {
+    if (code >= 32 && code < 127) return Cp437Byte(code);
+    if (code >= 128) return set.write[static_cast<std::size_t>(code - 128)];
+    return set.controls[code < 32 ? code : 32];
 }
 
 }  // namespace vorn

@@ -1,7 +1,9 @@
-#include "report/cp437.hpp"
+#include "text/cp437.hpp"
 
 #include <array>
 #include <cstdint>
+
+#include "text/utf8.hpp"
 
 namespace vorn {
 namespace {
@@ -34,41 +36,18 @@ constexpr std::array<std::uint16_t, 129> kHigh = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248-255
 };
 
-struct Glyph {
-    char bytes[3] = {};
-    unsigned char size = 0;
-};
-
-constexpr Glyph Encode(std::uint16_t cp) {
-    Glyph g;
-    if (cp < 0x80) {
-        g.bytes[0] = static_cast<char>(cp);
-        g.size = 1;
-    } else if (cp < 0x800) {
-        g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-        g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        g.size = 2;
-    } else {
-        g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-        g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        g.size = 3;
-    }
-    return g;
-}
-
-constexpr std::array<Glyph, 256> MakeGlyphs() {
-    std::array<Glyph, 256> glyphs{};
+constexpr std::array<Utf8Bytes, 256> MakeGlyphs() {
+    std::array<Utf8Bytes, 256> glyphs{};
     for (int code = 0; code < 256; ++code) {
         std::uint16_t cp = static_cast<std::uint16_t>(code);
         if (code < 32) cp = kLow[static_cast<std::size_t>(code)];
         if (code >= 127) cp = kHigh[static_cast<std::size_t>(code - 127)];
-        glyphs[static_cast<std::size_t>(code)] = Encode(cp);
+        glyphs[static_cast<std::size_t>(code)] = EncodeUtf8(cp);
     }
     return glyphs;
 }
 
-constexpr std::array<Glyph, 256> kGlyphs = MakeGlyphs();
+constexpr std::array<Utf8Bytes, 256> kGlyphs = MakeGlyphs();
 
 constexpr std::array<char, 256> MakeBytes() {
     std::array<char, 256> bytes{};
@@ -82,10 +61,7 @@ constexpr std::array<char, 256> kBytes = MakeBytes();
 
 }  // namespace
 
-std::string_view Cp437Glyph(unsigned char code) {
-    const Glyph& g = kGlyphs[code];
-    return {g.bytes, g.size};
-}
+std::string_view Cp437Glyph(unsigned char code) { return kGlyphs[code].view(); }
 
 std::string_view Cp437Byte(unsigned char code) { return {&kBytes[code], 1}; }
 

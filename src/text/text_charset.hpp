@@ -20,10 +20,16 @@ struct TextCharset {
     std::array<int, 128> read{};
     // Code 128 + i: its bytes in the set, "?" when the set lacks it.
     std::array<std::string, 128> write{};
+    // The glyph of control code i (0 to 31, and 127 at [32]) as a screen in
+    // the set shows it: its bytes, "?" when the set lacks it.
+    std::array<std::string, 33> controls{};
 };
 
 // Code page 437 itself; also what the C locale's bytes are taken as.
 TextCharset Cp437Charset();
+
+// UTF-8, as FindTextCharset("UTF-8") finds it, without asking iconv.
+const TextCharset& Utf8Charset();
 
 // The set iconv knows by `name` (case-insensitive, with its aliases: utf8,
 // IBM437, latin1, ...), when it keeps ASCII as it is; nothing otherwise, or
@@ -39,5 +45,10 @@ std::string_view CharsetBytes(const TextCharset& charset, unsigned char code);
 
 // A whole text of codes the same way.
 std::string CharsetText(const TextCharset& charset, std::string_view codes);
+
+// The bytes that show a code's glyph on a screen in the set: 32 to 126 as
+// they are, every other code (the control codes included) as its code page
+// 437 glyph in the set, "?" when the set lacks it; code 0 is a blank.
+std::string_view CharsetGlyph(const TextCharset& charset, unsigned char code);
 
 }  // namespace vorn

@@ -1,7 +1,8 @@
 #pragma once
 // The console's character set, code page 437: every code 0 to 255 has a glyph,
-// the control codes included. The terminal adapter sends these glyphs as UTF-8
-// so that a typed control code is shown and never acts on the terminal.
+// the control codes included. The terminal adapter sends these glyphs in the
+// terminal's set (UTF-8 in a UTF-8 locale) so that a typed control code is
+// shown and never acts on the terminal.
 
 #include <string_view>
 

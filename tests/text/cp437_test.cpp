@@ -1,4 +1,4 @@
-#include "report/cp437.hpp"
+#include "text/cp437.hpp"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

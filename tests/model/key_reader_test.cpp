@@ -1,4 +1,4 @@
-#include "model/key_decoder.hpp"
+#include "model/key_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +9,20 @@
 namespace vorn {
 namespace {
 
-std::vector<Key> TakeAll(KeyDecoder& d) {
+std::vector<Key> TakeAll(KeyReader& r) {
     std::vector<Key> out;
-    while (DecoderHasKey(d)) out.push_back(DecoderPopKey(d));
+    while (const std::optional<Key> key = NextKey(r)) out.push_back(*key);
     return out;
 }
 
-// All bytes at one moment, then nothing more for a long time.
-std::vector<Key> Decode(const std::string& bytes) {
-    KeyDecoder d = MakeKeyDecoder();
-    for (char c : bytes) DecoderFeed(d, static_cast<unsigned char>(c), 0);
-    const std::vector<Key> before = TakeAll(d);
-    DecoderTick(d, 1000);
-    std::vector<Key> out = before;
-    for (Key k : TakeAll(d)) out.push_back(k);
+// A terminal's bytes all at one moment, then nothing more for a long time.
+std::vector<Key> Decode(const std::string& bytes,
+                        const TextCharset& locale = *FindTextCharset("UTF-8")) {
+    KeyReader r = MakeKeyReader(KeySource::Terminal, locale);
+    ReadKeys(r, bytes, 0);
+    std::vector<Key> out = TakeAll(r);
+    ReadKeys(r, {}, 1000);
+    for (Key k : TakeAll(r)) out.push_back(k);
     return out;
 }
 
@@ -31,7 +31,7 @@ struct Case {
     std::vector<Key> keys;
 };
 
-TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
+TEST(KeyReaderTest, SequencesOfTheCommonTerminals) {
     using namespace keys;
     // clang-format off
     const std::vector<Case> cases = {
@@ -90,7 +90,7 @@ TEST(KeyDecoderTest, SequencesOfTheCommonTerminals) {
 // Replies to other programs' queries, and what multiplexers pass on: each
 // terminal string is read to its terminator and is one key of no meaning, as
 // is a control sequence too long to keep; none of their bytes is typed text.
-TEST(KeyDecoderTest, TerminalStringsAndLongSequencesAreDroppedWhole) {
+TEST(KeyReaderTest, TerminalStringsAndLongSequencesAreDroppedWhole) {
     using namespace keys;
     std::string manyParameters = "\x1b[1";
     for (int i = 1; i < 2000; ++i) manyParameters += ";1";
@@ -138,60 +138,66 @@ TEST(KeyDecoderTest, TerminalStringsAndLongSequencesAreDroppedWhole) {
             << "bytes: " << testing::PrintToString(std::string(c.bytes.substr(0, 40)));
     }
     // Dropped, not kept: nothing of a long sequence stays pending.
-    KeyDecoder d = MakeKeyDecoder();
+    KeyReader r = MakeKeyReader(KeySource::Terminal);
     for (char c : manyParameters) {
-        DecoderFeed(d, static_cast<unsigned char>(c), 0);
-        ASSERT_LE(d.pending.size(), 32u);
+        ReadKeys(r, std::string_view(&c, 1), 0);
+        ASSERT_LE(r.pending.size(), 32u);
     }
-    EXPECT_FALSE(DecoderHasKey(d));
+    EXPECT_FALSE(HasKey(r));
 }
 
-TEST(KeyDecoderTest, LoneEscIsToldFromASequenceByFiftyMilliseconds) {
-    KeyDecoder d = MakeKeyDecoder();
-    DecoderFeed(d, 0x1b, 1000);
-    ASSERT_EQ(DecoderDeadline(d), 1050);
-    DecoderTick(d, 1049);
-    EXPECT_FALSE(DecoderHasKey(d));
-    DecoderTick(d, 1050);
-    EXPECT_EQ(TakeAll(d), std::vector<Key>{keys::Esc});
-    EXPECT_FALSE(DecoderDeadline(d).has_value());
+TEST(KeyReaderTest, LoneEscIsToldFromASequenceByFiftyMilliseconds) {
+    KeyReader r = MakeKeyReader(KeySource::Terminal);
+    ReadKeys(r, "\x1b", 1000);
+    ASSERT_EQ(KeysDeadline(r), 1050);
+    ReadKeys(r, {}, 1049);
+    EXPECT_FALSE(HasKey(r));
+    ReadKeys(r, {}, 1050);
+    EXPECT_EQ(TakeAll(r), std::vector<Key>{keys::Esc});
+    EXPECT_FALSE(KeysDeadline(r).has_value());
 
     // A byte 49 ms after Esc still belongs to the sequence ...
-    DecoderFeed(d, 0x1b, 2000);
-    DecoderFeed(d, '[', 2049);
-    DecoderFeed(d, 'D', 2098);
-    EXPECT_EQ(TakeAll(d), std::vector<Key>{keys::Left});
-    // ... a byte 50 ms after it does not, even without a tick in between.
-    DecoderFeed(d, 0x1b, 3000);
-    DecoderFeed(d, 'x', 3050);
-    EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::Esc, 'x'}));
+    ReadKeys(r, "\x1b", 2000);
+    ReadKeys(r, "[", 2049);
+    ReadKeys(r, "D", 2098);
+    EXPECT_EQ(TakeAll(r), std::vector<Key>{keys::Left});
+    // ... a byte 50 ms after it does not, even when the time alone was not read in between.
+    ReadKeys(r, "\x1b", 3000);
+    ReadKeys(r, "x[A", 3050);
+    EXPECT_EQ(TakeAll(r), (std::vector<Key>{keys::Esc, 'x', '[', 'A'}));
     // A lone Esc stays Esc before a control key too: the line is emptied, then Enter.
-    DecoderFeed(d, 0x1b, 3500);
-    DecoderFeed(d, '\r', 3550);
-    DecoderFeed(d, 0x1b, 3600);
-    DecoderFeed(d, 0x03, 3650);
-    EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::Esc, keys::Enter, keys::Esc, keys::CtrlC}));
+    ReadKeys(r, "\x1b", 3500);
+    ReadKeys(r, "\r", 3550);
+    ReadKeys(r, "\x1b", 3600);
+    ReadKeys(r, "\x03", 3650);
+    EXPECT_EQ(TakeAll(r), (std::vector<Key>{keys::Esc, keys::Enter, keys::Esc, keys::CtrlC}));
     // An unfinished sequence times out as one key of no meaning.
-    DecoderFeed(d, 0x1b, 4000);
-    DecoderFeed(d, '[', 4001);
-    DecoderFeed(d, '1', 4002);
-    DecoderTick(d, 4052);
-    EXPECT_EQ(TakeAll(d), std::vector<Key>{keys::OtherSpecial});
+    ReadKeys(r, "\x1b", 4000);
+    ReadKeys(r, "[", 4001);
+    ReadKeys(r, "1", 4002);
+    ASSERT_EQ(KeysDeadline(r), 4052);
+    ReadKeys(r, {}, 4052);
+    EXPECT_EQ(TakeAll(r), std::vector<Key>{keys::OtherSpecial});
+    // Keys read in one burst are told apart by their bytes alone.
+    ReadKeys(r, "\x1b\x1b[A\x1b", 5000);
+    EXPECT_EQ(TakeAll(r), (std::vector<Key>{keys::Esc, keys::Up}));
+    ReadKeys(r, {}, 5050);
+    EXPECT_EQ(TakeAll(r), std::vector<Key>{keys::Esc});
 }
 
-TEST(KeyDecoderTest, SequenceSplitAcrossReads) {
-    KeyDecoder d = MakeKeyDecoder();
+TEST(KeyReaderTest, SequenceSplitAcrossReads) {
+    KeyReader r = MakeKeyReader(KeySource::Terminal);
     const std::string bytes = "\x1b[1;5D\xc3\xa9";
     std::int64_t now = 0;
     for (char c : bytes) {
-        DecoderTick(d, now);
-        DecoderFeed(d, static_cast<unsigned char>(c), now);
+        ReadKeys(r, {}, now);
+        ReadKeys(r, std::string_view(&c, 1), now);
         now += 20;
     }
-    EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::CtrlLeft, 0x82}));
+    EXPECT_EQ(TakeAll(r), (std::vector<Key>{keys::CtrlLeft, 0x82}));
 }
 
-TEST(KeyDecoderTest, Utf8BecomesCodePage437OrIsRefused) {
+TEST(KeyReaderTest, Utf8BecomesCodePage437OrIsRefused) {
     const std::vector<Case> cases = {
         {"\xc3\xa9", {0x82}},      // é
         {"\xc3\xa8", {0x8A}},      // è
@@ -231,11 +237,13 @@ TEST(KeyDecoderTest, Utf8BecomesCodePage437OrIsRefused) {
         EXPECT_EQ(Decode(c.bytes), c.keys)
             << "bytes: " << testing::PrintToString(std::string(c.bytes));
     }
+    // The C locale says nothing of the terminal: it is taken to send UTF-8.
+    EXPECT_EQ(Decode("\xc3\xa9", Cp437Charset()), std::vector<Key>{0x82});
 }
 
-// A terminal in a Latin-1 locale sends one byte a character; escape
-// sequences are read as in a UTF-8 locale.
-TEST(KeyDecoderTest, SingleByteLocaleReadsOneByteACharacter) {
+// A terminal in a Latin-1 locale sends one byte a character; its escape
+// sequences are those of any other.
+TEST(KeyReaderTest, SingleByteLocaleReadsOneByteACharacter) {
     const std::optional<TextCharset> latin1 = FindTextCharset("ISO-8859-1");
     ASSERT_TRUE(latin1);
     const std::vector<Case> cases = {
@@ -249,28 +257,22 @@ TEST(KeyDecoderTest, SingleByteLocaleReadsOneByteACharacter) {
         {"\x1b\xe9", {keys::OtherSpecial}},  // Alt with a non-ASCII character
     };
     for (const Case& c : cases) {
-        KeyDecoder d = MakeKeyDecoder();
-        d.singleBytes = ByteKeysOf(*latin1);
-        for (char byte : c.bytes) DecoderFeed(d, static_cast<unsigned char>(byte), 0);
-        DecoderTick(d, 1000);
-        EXPECT_EQ(TakeAll(d), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
+        EXPECT_EQ(Decode(c.bytes, *latin1), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
     }
 }
 
-TEST(KeyDecoderTest, ExtraSequencesTakePrecedence) {
-    KeyDecoder d = MakeKeyDecoder();
-    DecoderAddSequence(d, "\x1b\t", keys::ShiftTab);  // the Linux console's back tab
-    DecoderAddSequence(d, "\x1b[25~", keys::ShiftF1);
-    for (char c : std::string("\x1b\t\x1b[25~\x1b\t")) {
-        DecoderFeed(d, static_cast<unsigned char>(c), 0);
-    }
-    EXPECT_EQ(TakeAll(d), (std::vector<Key>{keys::ShiftTab, keys::ShiftF1, keys::ShiftTab}));
+TEST(KeyReaderTest, ExtraSequencesTakePrecedence) {
+    KeyReader r = MakeKeyReader(KeySource::Terminal);
+    AddKeyString(r, "\x1b\t", keys::ShiftTab);  // the Linux console's back tab
+    AddKeyString(r, "\x1b[25~", keys::ShiftF1);
+    ReadKeys(r, "\x1b\t\x1b[25~\x1b\t", 0);
+    EXPECT_EQ(TakeAll(r), (std::vector<Key>{keys::ShiftTab, keys::ShiftF1, keys::ShiftTab}));
 }
 
 // Random bytes at random times: never stuck, never a key outside the space.
-TEST(KeyDecoderTest, RandomBytesAlwaysSettle) {
+TEST(KeyReaderTest, RandomBytesAlwaysSettle) {
     std::mt19937 random(12345);
-    KeyDecoder d = MakeKeyDecoder();
+    KeyReader r = MakeKeyReader(KeySource::Terminal);
     std::int64_t now = 0;
     int decoded = 0;
     for (int i = 0; i < 200000; ++i) {
@@ -281,17 +283,121 @@ TEST(KeyDecoderTest, RandomBytesAlwaysSettle) {
         if (pick == 1) byte = static_cast<unsigned char>("[O;~1532"[random() % 8]);
         if (pick == 2) byte = static_cast<unsigned char>(0x80 + random() % 0x80);
         now += static_cast<std::int64_t>(random() % 60);
-        DecoderFeed(d, byte, now);
-        while (DecoderHasKey(d)) {
-            const Key k = DecoderPopKey(d);
-            ASSERT_TRUE(k >= 0 && k <= keys::Last) << k;
+        ReadKeys(r, std::string_view(reinterpret_cast<const char*>(&byte), 1), now);
+        while (const std::optional<Key> k = NextKey(r)) {
+            ASSERT_TRUE(*k >= 0 && *k <= keys::Last) << *k;
             ++decoded;
         }
-        ASSERT_LE(d.pending.size(), 32u);
+        ASSERT_LE(r.pending.size(), 32u);
     }
-    DecoderTick(d, now + kEscapeTimeoutMs);
-    EXPECT_FALSE(DecoderDeadline(d).has_value());
+    ReadKeys(r, {}, now + kEscapeTimeoutMs);
+    EXPECT_FALSE(KeysDeadline(r).has_value());
     EXPECT_GT(decoded, 50000);
+}
+
+// --- Redirected standard input ---
+
+// A stream's bytes in `charset`, then its end.
+std::vector<Key> ReadStream(const std::string& bytes, const TextCharset& charset) {
+    KeyReader r = MakeKeyReader(KeySource::Stream, charset);
+    ReadKeys(r, bytes, 0);
+    EXPECT_FALSE(KeysDeadline(r).has_value());  // no gap in a stream finishes a key
+    EndKeys(r);
+    return TakeAll(r);
+}
+
+using keys::Enter;
+using keys::RefusedChar;
+
+TEST(KeyReaderTest, StreamInAUtf8Locale) {
+    const std::vector<Case> cases = {
+        {"Montr\xc3\xa9"
+         "al\r\n",
+         {'M', 'o', 'n', 't', 'r', 0x82, 'a', 'l', Enter}},
+        {"\x1b[A\x7f\x03", {0x1B, '[', 'A', 0x7F, 0x03}},  // ASCII as it is, control codes too
+        {std::string("\0", 1), {0}},
+        {"\xe2\x96\x88\xcf\x80\xe2\x82\xa7", {0xDB, 0xE3, 0x9E}},  // █ π ₧
+        {"\xc5\x84", {RefusedChar}},                               // ń: not in the code page
+        {"\xf0\x9f\x98\x80!", {RefusedChar, '!'}},                 // outside the plane
+        // every byte that is not part of a character is refused on its own
+        {"\x80\xbf", {RefusedChar, RefusedChar}},
+        {"\xff\xfe\xc0\xc1\xf5", {RefusedChar, RefusedChar, RefusedChar, RefusedChar, RefusedChar}},
+        // cut short: one refused key, then the byte that cut it
+        {"\xc3"
+         "a",
+         {RefusedChar, 'a'}},
+        {"\xe2\x96\r", {RefusedChar, Enter}},
+        {"\xe2\xc3\xa9", {RefusedChar, 0x82}},
+        {"\xc3", {RefusedChar}},  // at the end of the input
+        // overlong forms and surrogates are one refused key each
+        {"\xe0\x80\x80", {RefusedChar}},
+        {"\xed\xa0\x80", {RefusedChar}},
+        {"\xf4\x90\x80\x80", {RefusedChar}},
+        // CR, LF and CR LF each end a line; LF CR is two line ends
+        {"a\nb\rc\r\nd\n\re", {'a', Enter, 'b', Enter, 'c', Enter, 'd', Enter, Enter, 'e'}},
+        {"\r\r\n\n", {Enter, Enter, Enter}},
+        {"\xc3\r\n", {RefusedChar, Enter}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadStream(c.bytes, *FindTextCharset("UTF-8")), c.keys)
+            << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(KeyReaderTest, StreamInTheCLocaleKeepsEveryByte) {
+    std::string all;
+    std::vector<Key> codes;
+    for (int b = 0; b < 256; ++b) {
+        all.push_back(static_cast<char>(b));
+        codes.push_back(b == '\n' ? Enter : b);
+    }
+    EXPECT_EQ(ReadStream(all, Cp437Charset()), codes);
+}
+
+// In a single-byte locale each byte is a character of the locale's set.
+TEST(KeyReaderTest, StreamInASingleByteLocaleReadsItsOwnSet) {
+    const auto latin1 = FindTextCharset("latin1");
+    ASSERT_TRUE(latin1);
+    const std::vector<Key> expected = {'M', 'o', 'n',  't',         'r',  0x82, 'a',
+                                       'l', ' ', 0x80, RefusedChar, 0xF8, 0x1B, Enter};
+    EXPECT_EQ(ReadStream("Montr\xe9"
+                         "al \xc7\xa4\xb0\x1b\r\n",
+                         *latin1),
+              expected);
+}
+
+// A character, or a CR LF, cut by the end of one read waits for its rest.
+TEST(KeyReaderTest, StreamSplitAcrossReads) {
+    const std::string bytes =
+        "a\xe2\x96\x88\r\n"
+        "b\xc3\xa9";
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        KeyReader r = MakeKeyReader(KeySource::Stream, *FindTextCharset("UTF-8"));
+        ReadKeys(r, bytes.substr(0, cut), 0);
+        ReadKeys(r, {}, 1000);  // the time alone finishes nothing in a stream
+        ReadKeys(r, bytes.substr(cut), 2000);
+        EndKeys(r);
+        EXPECT_EQ(TakeAll(r), (std::vector<Key>{'a', 0xDB, Enter, 'b', 0x82})) << "cut at " << cut;
+    }
+}
+
+// Random bytes: one key per byte at most, every key a code or refused, and the
+// ASCII bytes other than the line ends all come through in their order.
+TEST(KeyReaderTest, RandomStreamGivesCodesOrRefusals) {
+    std::mt19937 random(777);
+    std::string bytes(1 << 16, '\0');
+    for (char& b : bytes) b = static_cast<char>(random());
+    const std::vector<Key> keys = ReadStream(bytes, *FindTextCharset("UTF-8"));
+    EXPECT_LE(keys.size(), bytes.size());
+    std::string ascii, asciiKeys;
+    for (char b : bytes) {
+        if (static_cast<unsigned char>(b) < 0x80 && b != '\r' && b != '\n') ascii.push_back(b);
+    }
+    for (Key k : keys) {
+        EXPECT_TRUE((k >= 0 && k <= 255) || k == RefusedChar) << k;
+        if (k >= 0 && k < 0x80 && k != Enter) asciiKeys.push_back(static_cast<char>(k));
+    }
+    EXPECT_EQ(asciiKeys, ascii);
 }
 
 }  // namespace
