@@ -1,11 +1,13 @@
 #include "flow/table_run.hpp"
 
 #include <cerrno>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
+#include "flow/element_satellites.hpp"
 #include "loader/chart_module.hpp"
 #include "table/model_variation.hpp"
 #include "table/site_options.hpp"
@@ -73,12 +75,41 @@ int RunTable(const TableOptions& options, const Settings& settings,
     std::string table;
     TableRequest request;
     const TableSite& site = request.site;
+    std::vector<TableRow> skyRows;
+    std::vector<std::string> skyNotes;
+    // With element files, a --satellite without "=" picks among their
+    // objects, and only those with one are fixed slots.
+    const std::vector<std::string>& elements = options.elements;
+    TableOptions given = options;
+    std::vector<std::string> picks;
+    if (!elements.empty()) {
+        given.satellites.clear();
+        for (const std::string& value : options.satellites) {
+            (value.find('=') == std::string::npos ? picks : given.satellites).push_back(value);
+        }
+    }
+    const bool fixedSlots = !given.satellites.empty();
+    if (options.time && elements.empty()) {
+        return ReportUsageError("option '--time' goes with '--elements'");
+    }
     try {
-        auto read = ReadTableRequest(options, settings.locale.utf8, TodayUtc());
+        auto read = ReadTableRequest(given, settings.locale.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
         request = std::get<TableRequest>(std::move(read));
+        if (!elements.empty()) {
+            if (!fixedSlots) request.slots.clear();  // no built-in catalogue beside them
+            auto sky = ReadElementSatellites(options, picks, site.site,
+                                             static_cast<double>(std::time(nullptr)));
+            if (const auto* failure = std::get_if<ElementsFailure>(&sky)) {
+                if (failure->status == 2) return ReportUsageError(failure->text);
+                WriteMessage("vorn: " + failure->text);
+                return failure->status;
+            }
+            skyRows = std::move(std::get<ElementSatellites>(sky).rows);
+            skyNotes = std::move(std::get<ElementSatellites>(sky).notes);
+        }
         // The chart's libraries are loaded only for a run that draws one.
         std::optional<ChartModule> chartModule;
         std::optional<ChartFormat> chartFormat;
@@ -100,7 +131,11 @@ int RunTable(const TableOptions& options, const Settings& settings,
             }
         }
         // Every row first: a failure leaves standard output empty.
-        const std::vector<TableRow> rows = ComputeTable(site.site, request.slots);
+        std::vector<TableRow> rows = std::move(skyRows);
+        for (TableRow& row : ComputeTable(site.site, request.slots)) rows.push_back(std::move(row));
+        // The printed report lists the same satellites.
+        request.slots.clear();
+        for (const TableRow& row : rows) request.slots.push_back(row.entry);
         table = FormattedTable(options.format, site, rows, settings.locale);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
@@ -114,6 +149,7 @@ int RunTable(const TableOptions& options, const Settings& settings,
     } catch (const RunEnding& ending) {
         return EndTableRun(ending);
     }
+    for (const std::string& note : skyNotes) WriteMessage(note);
     // The figures come all the same; the warning says what they are worth.
     if (const std::string warning = site.model ? CompassWarning(*site.model) : "";
         !warning.empty()) {

@@ -75,6 +75,8 @@ constexpr OptionRule kOptionRules[] = {
     {"format", 0, true, ApplyFormat},
     {"print", 0, false, [](Reading& r, const char*) { r.Table().print = true; }},
     {"chart", 0, true, [](Reading& r, const char* v) { r.Table().chart = v; }},
+    {"elements", 0, true, [](Reading& r, const char* v) { r.Table().elements.push_back(v); }},
+    {"time", 0, true, [](Reading& r, const char* v) { r.Table().time = v; }},
 };
 
 // getopt_long's code for a rule: its letter, or a number past every letter.
@@ -284,7 +286,7 @@ std::string_view UsageText() {
            "  or:  vorn --site NAME --latitude ANGLE --longitude ANGLE\n"
            "            --variation DEGREES|wmm [--date YYYY-MM-DD]\n"
            "            [--satellite NAME=LONGITUDE]... [--format text|csv|json] [--print]\n"
-           "            [--chart FILE]\n"
+           "            [--chart FILE] [--elements FILE]... [--time TIME]\n"
            "  or:  vorn --help | --version\n"
            "\n"
            "Asks for a site (location name, latitude and longitude in degrees and\n"
@@ -311,6 +313,15 @@ std::string_view UsageText() {
            "                       a slot in place of the 21 built-in ones, degrees west,\n"
            "                       a sign or W or E (\"Galaxy 19=97W\"); repeat for more,\n"
            "                       shown in the order given\n"
+           "  --elements FILE      the satellites from a file of element sets (two-line sets,\n"
+           "                       or OMM as XML, JSON or CSV; - for standard input): the\n"
+           "                       geosynchronous ones above the horizon, east to west, at\n"
+           "                       their longitude at --time; repeat for more files; then\n"
+           "                       --satellite NAME (no \"=\") picks objects by name, any\n"
+           "                       case, or by catalogue number, and NAME=LONGITUDE adds a\n"
+           "                       fixed slot after them\n"
+           "  --time TIME          the moment of the look angles for --elements, UTC, as\n"
+           "                       YYYY-MM-DDTHH:MM[:SS]Z (default: now)\n"
            "  --format FORMAT      text (the screen's heading and rows, the default), csv or\n"
            "                       json (with the LNB skew, clockwise positive as seen from\n"
            "                       behind the dish)\n"
