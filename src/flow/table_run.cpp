@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,7 +50,8 @@ int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& 
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
     const TextCharset& locale = settings.locale;
-    ChartRequest request{site.site, {}, std::nullopt};
+    ChartRequest request;
+    request.site = site.site;
     request.site.city = NameInUtf8(site.site.city, locale);
     if (site.model) {
         request.variationSource =
@@ -140,10 +142,14 @@ int RunTable(const TableOptions& options, const Settings& settings,
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
+            ChartRequest chart = ChartOf(site, rows, settings);
+            if (options.chartView) {
+                chart.view = *options.chartView == ChartViewChoice::Polar ? ChartView::Polar
+                                                                          : ChartView::Strip;
+            }
             // No ending from outside may leave the chart's temporary file.
-            const SignalsHeld held(RunKind::Table);
-            const auto error =
-                chartModule->WriteFile(*options.chart, *chartFormat, ChartOf(site, rows, settings));
+            chart.holdEndings = [] { return std::make_shared<SignalsHeld>(RunKind::Table); };
+            const auto error = chartModule->WriteFile(*options.chart, *chartFormat, chart);
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {
