@@ -6,9 +6,10 @@ that its "may use" column does not list, or when the column lists one they
 do not include; when src/CMakeLists.txt links a room to anything else than
 its column lists; and when a link's visibility is not what the headers ask
 for: PUBLIC when the room's headers include the other room, PRIVATE when
-only its .cpp files do. The same holds for src/main.cpp and the program. And the picture of the rooms in
-doc/architecture.md (its first indented block, the top row first) must show
-every room once, each above every room it uses.
+only its .cpp files do. The same holds for each file directly in src/
+(the program's entry, the chart module's) and the target built from it. And
+the picture of the rooms in doc/architecture.md (its first indented block,
+the top row first) must show every room once, each above every room it uses.
 
 Usage: check_rooms.py [ROOT]  (ROOT: the source tree, by default ".")
 """
@@ -24,6 +25,7 @@ LIBRARIES = {
     "ERFA": (re.compile(r"^erfam?\.h$"), "PkgConfig::ERFA"),
     "nlohmann-json": (re.compile(r"^nlohmann/"), "vorn_json"),
     "pugixml": (re.compile(r"^pugixml\.hpp$"), "pugixml::pugixml"),
+    "libdl": (re.compile(r"^dlfcn\.h$"), "${CMAKE_DL_LIBS}"),
 }
 LINK_NAMES = {link: name for name, (_, link) in LIBRARIES.items()}
 # Linked to every room and the program: the warnings and build flags.
@@ -34,12 +36,12 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 def read_map(readme, rooms, problems):
     """The "may use" column of each row of the Layout table, by room."""
     rows = {}
-    row = re.compile(r"^\|\s*`src/([a-z_]+/|main\.cpp)`\s*\|.*\|\s*([^|]*?)\s*\|\s*$")
+    row = re.compile(r"^\|\s*`src/([a-z_]+/|[a-z_]+\.cpp)`\s*\|.*\|\s*([^|]*?)\s*\|\s*$")
     for line in readme.read_text(encoding="utf-8").splitlines():
         match = row.match(line)
         if not match:
             continue
-        room = "main" if match.group(1) == "main.cpp" else match.group(1).rstrip("/")
+        room = match.group(1).rstrip("/")
         # A remark in brackets says more of a use, and names none.
         words = [re.sub(r"\(.*?\)", "", w).strip() for w in match.group(2).split(",")]
         uses = set()
@@ -73,34 +75,39 @@ def read_includes(sources, rooms):
     return used
 
 
-def read_links(cmake_files, rooms):
-    """The links of each room's library and of the program: {room: {name: visibility}}."""
+def read_links(cmake_files, rooms, entries):
+    """The links of each room's library and of the target built from each
+    entry file: {room or entry: {name: visibility}}."""
     links = {}
-    call = re.compile(r"\b(vorn_room|target_link_libraries)\s*\(([^)]*)\)", re.S)
+    call = re.compile(r"\b(vorn_room|target_link_libraries|add_executable|add_library)"
+                      r"\s*\(([^)]*)\)", re.S)
+    targets = {f"vorn_{room}": room for room in rooms}
     for cmake in cmake_files:
         text = re.sub(r"#.*", "", cmake.read_text(encoding="utf-8"))
         for kind, body in call.findall(text):
             args = body.split()
             if not args:
                 continue
+            if kind.startswith("add_"):
+                for entry in entries:
+                    if f"src/{entry}" in args[1:]:
+                        targets[args[0]] = entry
+                continue
             if kind == "vorn_room":
-                room, visibility, items = args[0], "PUBLIC", args[1:]
+                owner, items = args[0], args[1:]
+            elif args[0] in targets:
+                owner, items = targets[args[0]], args[1:]
             else:
-                target = args[0]
-                if target == "vorn":
-                    room = "main"
-                elif target.startswith("vorn_") and target[5:] in rooms:
-                    room = target[5:]
-                else:
-                    continue
-                visibility, items = "PUBLIC", args[1:]
-            room_links = links.setdefault(room, {})
+                continue
+            visibility = "PUBLIC"
+            owner_links = links.setdefault(owner, {})
             for item in items:
                 if item in ("PUBLIC", "PRIVATE", "INTERFACE"):
                     visibility = item
                 elif item not in EVERYWHERE and not item.startswith("${ARGN"):
-                    name = LINK_NAMES.get(item, item[5:] if item.startswith("vorn_") else item)
-                    room_links[name] = visibility
+                    # A room's headers alone (vorn_<room>_headers) count as the room.
+                    name = LINK_NAMES.get(item) or re.sub(r"^vorn_(.*?)(_headers)?$", r"\1", item)
+                    owner_links[name] = visibility
     return links
 
 
@@ -137,12 +144,14 @@ def main():
     rooms = sorted(p.name for p in src.iterdir() if p.is_dir() and p.name != "rooms")
     problems = []
     rows = read_map(root / "README.md", rooms, problems)
-    links = read_links([root / "CMakeLists.txt", src / "CMakeLists.txt"], rooms)
+    entries = sorted(p.name for p in src.glob("*.cpp"))
+    links = read_links([root / "CMakeLists.txt", src / "CMakeLists.txt"], rooms, entries)
 
     units = {room: sorted((src / room).glob("*.[ch]pp")) for room in rooms}
-    units["main"] = [src / "main.cpp"]
+    units.update({entry: [src / entry] for entry in entries})
     for room, sources in units.items():
-        label = "src/main.cpp" if room == "main" else f"src/{room}/"
+        entry = room in entries
+        label = f"src/{room}" if entry else f"src/{room}/"
         if room not in rows:
             problems.append(f"README.md: no row for {label} in the Layout table")
             continue
@@ -165,8 +174,6 @@ def main():
                             "row lists")
         for name in sorted(set(linked) & set(used)):
             wanted = "PUBLIC" if name in in_headers else "PRIVATE"
-            if room == "main":
-                wanted = "PRIVATE"
             if linked[name] != wanted:
                 where = "its headers include it" if wanted == "PUBLIC" else \
                     "only its .cpp files include it"

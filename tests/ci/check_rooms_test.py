@@ -72,6 +72,10 @@ CASES = [
      edit("CMakeLists.txt", r"^target_link_libraries\(vorn PRIVATE (.*)\)$",
           r"target_link_libraries(vorn PRIVATE \1 vorn_chart)"),
      "src/main.cpp links chart, which its row does not list"),
+    ("the chart module's entry links a room its row does not list",
+     edit("CMakeLists.txt", r"^(\s*)target_link_libraries\(vorn_chart_module PRIVATE vorn_chart\)$",
+          r"\1target_link_libraries(vorn_chart_module PRIVATE vorn_chart vorn_text)"),
+     "src/chart_module.cpp links text, which its row does not list"),
     ("a new room without a row",
      add_file("src/newroom/thing.hpp", "#pragma once\n"),
      "no row for src/newroom/ in the Layout table"),
@@ -83,7 +87,7 @@ CASES = [
      "the picture shows 'kernel', which is no room"),
     ("the picture puts a room above one that uses it",
      [edit("doc/architecture.md", r"^    text      failure  signals$", "    text      failure"),
-      edit("doc/architecture.md", r"^    run$", "    run\n    signals")],
+      edit("doc/architecture.md", r"^    run\b.*$", "\\g<0>\n    signals")],
      "puts signals on or above the row of terminal, which uses it"),
 ]
 
