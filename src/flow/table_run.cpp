@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "chart/chart_file.hpp"
+#include "flow/sun_figures.hpp"
 #include "table/model_variation.hpp"
 #include "table/site_options.hpp"
 #include "table/table_formats.hpp"
@@ -96,8 +97,9 @@ int RunTable(const TableOptions& options, const Settings& settings,
             }
         }
         // Every row first: a failure leaves standard output empty.
-        const std::vector<TableRow> rows = ComputeTable(site.site, request.slots);
-        table = FormattedTable(options.format, site, rows);
+        std::vector<TableRow> rows = ComputeTable(site.site, request.slots, request.signal);
+        AddSunFigures(rows, site.site, request.signal);
+        table = FormattedTable(options.format, site, rows, request.signal);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
