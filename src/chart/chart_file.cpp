@@ -10,20 +10,10 @@
 
 #include "chart/chart_layout.hpp"
 #include "process/standard_streams.hpp"
+#include "text/ascii_case.hpp"
 
 namespace vorn {
 namespace {
-
-bool EndsWith(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size()) return false;
-    const std::string_view tail = text.substr(text.size() - ending.size());
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != ending[i]) return false;
-    }
-    return true;
-}
 
 // The mode a file made by open(2) with 0666 would get.
 mode_t NewFileMode() {
@@ -39,9 +29,9 @@ std::string Reason(int error) { return std::strerror(error); }
 std::optional<ChartFormat> ChartFormatOf(std::string_view path) {
     const std::string_view name = path.substr(path.find_last_of('/') + 1);
     if (name.size() <= 4) return std::nullopt;  // an ending alone names no file
-    if (EndsWith(name, ".svg")) return ChartFormat::Svg;
-    if (EndsWith(name, ".pdf")) return ChartFormat::Pdf;
-    if (EndsWith(name, ".png")) return ChartFormat::Png;
+    if (EndsIgnoringCase(name, ".svg")) return ChartFormat::Svg;
+    if (EndsIgnoringCase(name, ".pdf")) return ChartFormat::Pdf;
+    if (EndsIgnoringCase(name, ".png")) return ChartFormat::Png;
     return std::nullopt;
 }
 

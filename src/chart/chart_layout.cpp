@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chart/chart_text.hpp"
+#include "text/decimals.hpp"
 
 namespace vorn {
 namespace {
@@ -75,8 +76,8 @@ void LayOutAxes(ChartLayout& chart, const ChartRequest& request, const Writer& w
         chart.gridX.push_back(x);
         const double shown = Compass(azimuth);
         if (std::fmod(shown, kLabelStep) == 0) {
-            chart.texts.push_back(
-                writer.Centred(Fixed(shown, 0), kAxisStyle, Ink::Plain, x, plot.Bottom() + 14));
+            chart.texts.push_back(writer.Centred(FixedDecimals(shown, 0), kAxisStyle, Ink::Plain, x,
+                                                 plot.Bottom() + 14));
         }
         if (std::fmod(shown, 90) == 0) {
             static constexpr const char* kPoints[] = {"N", "E", "S", "W"};
@@ -94,15 +95,15 @@ void LayOutAxes(ChartLayout& chart, const ChartRequest& request, const Writer& w
         chart.compassTicks.push_back(x);
         const double shown = Compass(bearing);
         if (std::fmod(shown, kLabelStep) == 0) {
-            chart.texts.push_back(
-                writer.Centred(Fixed(shown, 0), kAxisStyle, Ink::Compass, x, plot.Bottom() + 34));
+            chart.texts.push_back(writer.Centred(FixedDecimals(shown, 0), kAxisStyle, Ink::Compass,
+                                                 x, plot.Bottom() + 34));
         }
     }
     for (int elevation = 0; elevation <= 90; elevation += static_cast<int>(kGridStep)) {
         const double y = axes.YOf(elevation);
         chart.gridY.push_back(y);
-        chart.texts.push_back(
-            writer.RightAligned(Fixed(elevation, 0), kAxisStyle, Ink::Plain, plot.x - 5, y));
+        chart.texts.push_back(writer.RightAligned(FixedDecimals(elevation, 0), kAxisStyle,
+                                                  Ink::Plain, plot.x - 5, y));
     }
     chart.texts.push_back(
         writer.Text("elevation", kAxisStyle, Ink::Muted, Spot{kMargin, plot.y - 8}));

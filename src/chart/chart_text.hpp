@@ -17,10 +17,8 @@ namespace vorn {
 // U+FFFD.
 std::string CleanUtf8(std::string_view text);
 
-// A value with a fixed number of decimals ("6.50"); -0.00 shows as 0.00.
-std::string Fixed(double value, int decimals);
-
-// An angle by its size and its side: 40.50° N, 33.87° S; 0.00° with no side.
+// An angle by its size (FixedDecimals) and its side: 40.50° N, 33.87° S;
+// 0.00° with no side.
 std::string WithSide(double value, int decimals, std::string_view positive,
                      std::string_view negative);
 

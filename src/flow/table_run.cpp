@@ -1,12 +1,14 @@
 #include "flow/table_run.hpp"
 
 #include <cerrno>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include "chart/chart_file.hpp"
+#include "flow/element_satellites.hpp"
 #include "flow/sun_figures.hpp"
 #include "table/model_variation.hpp"
 #include "table/site_options.hpp"
@@ -15,9 +17,9 @@
 #include "process/standard_streams.hpp"
 #include "printer/printer_channel.hpp"
 #include "report/report_blocks.hpp"
-#include "report/text_charset.hpp"
 #include "run/endings.hpp"
 #include "run/session.hpp"
+#include "text/text_charset.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
@@ -29,7 +31,7 @@ namespace {
 int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& settings,
           std::chrono::milliseconds patience) {
     // The names reach the printer as typed answers do.
-    const TextCharset locale = LocaleTextCharset(settings.codeset);
+    const TextCharset& locale = settings.locale;
     const Site site = SiteInConsoleCharacters(given, locale);
     for (CatalogueEntry& slot : slots) slot.name = NameInConsoleCharacters(slot.name, locale);
     PrinterChannel printer;
@@ -43,28 +45,20 @@ int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& 
     return EndTableRun(printer, ending);
 }
 
-// A name for the chart, which is drawn in UTF-8: as it stands in a UTF-8
-// locale, else read in the locale's set as the printed report reads it.
-std::string ChartName(std::string_view name, const TextCharset& locale) {
-    if (locale.utf8) return std::string(name);
-    static const TextCharset utf8 = FindTextCharset("UTF-8").value_or(Cp437Charset());
-    return CharsetText(utf8, NameInConsoleCharacters(std::string(name), locale));
-}
-
 // The chart's request from the table's rows: the same slots, in their order,
 // and the model and its date when the variation came from the model.
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
-    const TextCharset locale = LocaleTextCharset(settings.codeset);
+    const TextCharset& locale = settings.locale;
     ChartRequest request{site.site, {}, std::nullopt};
-    request.site.city = ChartName(site.site.city, locale);
+    request.site.city = NameInUtf8(site.site.city, locale);
     if (site.model) {
         request.variationSource =
             std::string(MagneticModelName()) + ", " + IsoDate(site.model->date);
     }
     for (const TableRow& row : rows) {
         request.slots.push_back(
-            ChartSlot{ChartName(row.entry.name, locale), row.entry.orbitLongitude});
+            ChartSlot{NameInUtf8(row.entry.name, locale), row.entry.orbitLongitude});
     }
     return request;
 }
@@ -82,12 +76,41 @@ int RunTable(const TableOptions& options, const Settings& settings,
     std::string table;
     TableRequest request;
     const TableSite& site = request.site;
+    std::vector<TableRow> skyRows;
+    std::vector<std::string> skyNotes;
+    // With element files, a --satellite without "=" picks among their
+    // objects, and only those with one are fixed slots.
+    const std::vector<std::string>& elements = options.elements;
+    TableOptions given = options;
+    std::vector<std::string> picks;
+    if (!elements.empty()) {
+        given.satellites.clear();
+        for (const std::string& value : options.satellites) {
+            (value.find('=') == std::string::npos ? picks : given.satellites).push_back(value);
+        }
+    }
+    const bool fixedSlots = !given.satellites.empty();
+    if (options.time && elements.empty()) {
+        return ReportUsageError("option '--time' goes with '--elements'");
+    }
     try {
-        auto read = ReadTableRequest(options, settings.utf8, TodayUtc());
+        auto read = ReadTableRequest(given, settings.locale.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
         request = std::get<TableRequest>(std::move(read));
+        if (!elements.empty()) {
+            if (!fixedSlots) request.slots.clear();  // no built-in catalogue beside them
+            auto sky = ReadElementSatellites(options, picks, site.site,
+                                             static_cast<double>(std::time(nullptr)));
+            if (const auto* failure = std::get_if<ElementsFailure>(&sky)) {
+                if (failure->status == 2) return ReportUsageError(failure->text);
+                WriteMessage("vorn: " + failure->text);
+                return failure->status;
+            }
+            skyRows = std::move(std::get<ElementSatellites>(sky).rows);
+            skyNotes = std::move(std::get<ElementSatellites>(sky).notes);
+        }
         std::optional<ChartFormat> chartFormat;
         if (options.chart) {
             chartFormat = ChartFormatOf(*options.chart);
@@ -97,9 +120,19 @@ int RunTable(const TableOptions& options, const Settings& settings,
             }
         }
         // Every row first: a failure leaves standard output empty.
-        std::vector<TableRow> rows = ComputeTable(site.site, request.slots, request.signal);
+        std::vector<TableRow> rows = std::move(skyRows);
+        for (TableRow& row : rows) {
+            row.signal = DishFigures(site.site, row.entry.orbitLongitude, row.angles, row.vertical,
+                                     request.signal);
+        }
+        for (TableRow& row : ComputeTable(site.site, request.slots, request.signal)) {
+            rows.push_back(std::move(row));
+        }
+        // The printed report lists the same satellites.
+        request.slots.clear();
+        for (const TableRow& row : rows) request.slots.push_back(row.entry);
         AddSunFigures(rows, site.site, request.signal);
-        table = FormattedTable(options.format, site, rows, request.signal);
+        table = FormattedTable(options.format, site, rows, settings.locale, request.signal);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
@@ -112,6 +145,7 @@ int RunTable(const TableOptions& options, const Settings& settings,
     } catch (const RunEnding& ending) {
         return EndTableRun(ending);
     }
+    for (const std::string& note : skyNotes) WriteMessage(note);
     // The figures come all the same; the warning says what they are worth.
     if (const std::string warning = site.model ? CompassWarning(*site.model) : "";
         !warning.empty()) {

@@ -2,7 +2,7 @@
 // The grammar of the escape sequences that start with CSI ("ESC [") or SS3
 // ("ESC O") and the keys of the forms terminals send: xterm's modifier
 // parameters, the "CSI n ~" numbers, rxvt's and the Linux console's own forms.
-// Pure; the key decoder asks it about a pending sequence that its table of
+// Pure; the key reader asks it about a pending sequence that its table of
 // exact sequences does not settle.
 
 #include <string_view>

@@ -7,9 +7,8 @@ std::optional<TextCharset> ChoosePrinterCharset(const PrinterCharsetChoice& choi
     if (!command) return Cp437Charset();
     // A spooler's text filters read UTF-8 whatever the user's locale: a
     // Latin-1 byte comes out as a box. The C locale's bytes go as they are.
-    const TextCharset locale = LocaleTextCharset(choice.locale);
-    if (locale.bytesAsCodes) return locale;
-    return FindTextCharset("UTF-8");
+    if (choice.locale.bytesAsCodes) return choice.locale;
+    return Utf8Charset();
 }
 
 std::string PrinterCharsetRefusal(std::string_view value) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 
 namespace vorn {
 
@@ -15,8 +15,8 @@ inline constexpr const char* kPrinterCharsetVariable = "VORN_PRINTER_CHARSET";
 
 // What the choice is made from, when the report is printed.
 struct PrinterCharsetChoice {
-    std::string named;   // VORN_PRINTER_CHARSET; empty when unset or empty
-    std::string locale;  // the locale's nl_langinfo(CODESET)
+    std::string named;                    // VORN_PRINTER_CHARSET; empty when unset or empty
+    TextCharset locale = Cp437Charset();  // the locale's set (Settings::locale)
 };
 
 // The set named, or, when none is, UTF-8 for a print command (in the C

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,15 +17,19 @@
 #include <string>
 #include <utility>
 
+#include "process/clock.hpp"
+
 namespace vorn {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = MonotonicClock;
 using std::chrono::milliseconds;
 
 // How long a command asked to end (SIGTERM) has before it is made to.
 constexpr milliseconds kStopGrace{1000};
+// How often the rest of its group is looked at meanwhile.
+constexpr milliseconds kGroupLook{10};
 
 enum class CommandState { Running, Ended, Lost };
 
@@ -60,12 +65,15 @@ private:
     void Sleep(Clock::time_point until) const;
     CommandState WaitForEnd(Clock::time_point deadline, int input = -1);
     void Stop();
+    bool GroupGone();
+    void EndGroup();
     void Forget();
     void CollectOutput();
 
     int pipe_;
     pid_t pid_;
-    int pidfd_;  // readable once the command has ended; -1 on a kernel without pidfds
+    pid_t group_;  // the command's process group, until nothing of it is left
+    int pidfd_;    // readable once the command has ended; -1 on a kernel without pidfds
     milliseconds patience_;
     milliseconds look_;  // how often progress, or without a pidfd the end, is looked at
     const PrinterWatch& watch_;
@@ -81,6 +89,7 @@ CommandPrinter::CommandPrinter(int pipe, pid_t pid, milliseconds patience,
                                const PrinterWatch& watch, int output, std::string* collected)
     : pipe_(pipe),
       pid_(pid),
+      group_(pid),
       pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))),
       patience_(patience),
       look_(LookInterval(patience)),
@@ -113,6 +122,8 @@ CommandState CommandPrinter::Look() {
         if (reaped == 0) return CommandState::Running;
         if (reaped == pid_) status_ = status;
         gone_ = true;
+        // Reaped by someone else, the number may already be another's.
+        if (!status_) group_ = -1;
         Forget();
     }
     return status_ ? CommandState::Ended : CommandState::Lost;
@@ -160,9 +171,47 @@ void CommandPrinter::Stop() {
     WaitForEnd(Clock::now() + kStopGrace);
 }
 
+// Whether nothing of the command's group is left: every process of it this
+// run is the parent of (the orphans among them) reaped, and none other in it.
+bool CommandPrinter::GroupGone() {
+    for (;;) {
+        const pid_t reaped = ::waitpid(-group_, nullptr, WNOHANG);
+        if (reaped > 0 || (reaped < 0 && errno == EINTR)) continue;
+        if (reaped == 0) return false;
+        return ::kill(-group_, 0) != 0 && errno == ESRCH;
+    }
+}
+
+// What the command left running in its group after its shell ended (a job
+// put in the background) is ended with it: asked to end, and made to after
+// the grace, so that nothing started for the printout outlives the run. Its
+// orphans are this run's children (a subreaper's), so the group's number
+// stays its own until the last of them is reaped here.
+void CommandPrinter::EndGroup() {
+    if (group_ < 0) return;
+    const auto goneWithin = [this](milliseconds grace) {
+        const Clock::time_point until = Clock::now() + grace;
+        while (!GroupGone()) {
+            if (Clock::now() >= until) return false;
+            ::poll(nullptr, 0, static_cast<int>(kGroupLook.count()));
+        }
+        return true;
+    };
+    if (!GroupGone()) {
+        ::kill(-group_, SIGTERM);
+        ::kill(-group_, SIGCONT);  // a stopped job takes its SIGTERM at once
+        if (!goneWithin(kStopGrace)) {
+            ::kill(-group_, SIGKILL);
+            goneWithin(kStopGrace);
+        }
+    }
+    if (watch_.commandGroup) watch_.commandGroup(-1);
+    group_ = -1;
+}
+
 void CommandPrinter::Forget() {
     if (pidfd_ >= 0) ::close(std::exchange(pidfd_, -1));
-    if (watch_.commandGroup && pid_ >= 0) watch_.commandGroup(-1);
+    if (watch_.commandGroup && pid_ >= 0 && group_ < 0) watch_.commandGroup(-1);
     pid_ = -1;
 }
 
@@ -193,6 +242,7 @@ FailureCode CommandPrinter::Close() {
     if (input >= 0) ::close(input);
     if (result == FailureCode::DeviceTimeout || gaveUp_) Stop();
     Forget();  // not reaped even after SIGKILL: nothing more can be done
+    EndGroup();
     CollectOutput();
     return result;
 }
@@ -263,6 +313,9 @@ std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& comma
     }
     posix_spawnattr_t attributes;
     PrepareSpawn(attributes);
+    // The command's orphans become this run's children, to be reaped at
+    // its end (EndGroup) rather than left to init.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 
     std::string shell = "sh";
     std::string option = "-c";

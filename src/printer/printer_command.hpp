@@ -20,8 +20,9 @@ namespace vorn {
 // each within the patience (every byte it takes starts the patience again).
 // The end is noticed at once (a pidfd). A non-zero exit, a death by a
 // signal, or bytes it left unread give DeviceIoError. One that the run gives up on (DeviceTimeout)
-// has its whole group ended, SIGTERM first and SIGKILL after a short grace, and is reaped: no
-// process of the run outlives it.
+// has its whole group ended, SIGTERM first and SIGKILL after a short grace, and is reaped; so,
+// once its shell has ended, has whatever it left running in its group: no process of the group
+// outlives the close.
 std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& command,
                                                         std::chrono::milliseconds patience,
                                                         const PrinterWatch& watch,

@@ -7,26 +7,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+
+#include "process/clock.hpp"
 
 namespace vorn {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = MonotonicClock;
 
 // How long to pause before trying a driver again that reports room it does
 // not have (the lp driver has no poll of its own and is always "ready").
 constexpr int kRetryPauseMs = 20;
 
 }  // namespace
-
-int MillisecondsUntil(Clock::time_point deadline) {
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) return 0;
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    return static_cast<int>(std::min<long long>(ms, INT_MAX));
-}
 
 std::chrono::milliseconds LookInterval(std::chrono::milliseconds patience) {
     using std::chrono::milliseconds;

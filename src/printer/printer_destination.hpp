@@ -62,9 +62,6 @@ int AwaitTaken(int fd, std::chrono::milliseconds patience);
 // patience, at most a second.
 std::chrono::milliseconds LookInterval(std::chrono::milliseconds patience);
 
-// Milliseconds from now until `deadline`, rounded up, for poll(2); 0 when past.
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline);
-
 // How a failed write(2) of the printer is reported. lineStatus is the
 // LPGETSTATUS word of an lp device, when there is one.
 FailureCode PrinterWriteFailure(int errorNumber, std::optional<int> lineStatus);

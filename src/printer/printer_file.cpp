@@ -12,11 +12,13 @@
 #include <string>
 #include <utility>
 
+#include "process/clock.hpp"
+
 namespace vorn {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = MonotonicClock;
 
 // A holder that lets go without closing the file (flock -u) raises no
 // event: such a release is seen at the next look.

@@ -26,7 +26,7 @@ Settings ReadSettings() {
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     settings.codeset = codeset != nullptr ? codeset : "";
-    settings.utf8 = settings.codeset == "UTF-8";
+    settings.locale = LocaleTextCharset(settings.codeset);
     return settings;
 }
 

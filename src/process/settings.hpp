@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "text/text_charset.hpp"
+
 namespace vorn {
 
 struct Settings {
@@ -21,8 +23,9 @@ struct Settings {
     // The locale's character set (LC_ALL, LC_CTYPE or LANG), as
     // nl_langinfo(CODESET) names it: "UTF-8", "ISO-8859-1", "ANSI_X3.4-1968".
     std::string codeset;
-    // That set is UTF-8.
-    bool utf8 = false;
+    // That set, worked out once for every stream, the screen and the names
+    // (LocaleTextCharset): UTF-8 when locale.utf8.
+    TextCharset locale = Cp437Charset();
 };
 
 // Reads the variables, and the locale's character set, setting the program's

@@ -14,6 +14,7 @@ namespace {
 struct HeldMessages {
     bool holding = false;
     std::string text;
+    HeldMessagesKeeper keep = nullptr;
 };
 
 HeldMessages gHeld;
@@ -63,6 +64,7 @@ void WriteMessage(std::string_view text) {
     if (line.empty() || line.back() != '\n') line += '\n';
     if (gHeld.holding) {
         gHeld.text += line;
+        if (gHeld.keep != nullptr) gHeld.keep(gHeld.text);
         return;
     }
     const int saved = errno;
@@ -74,10 +76,13 @@ void ReportWriteError(int errorNumber) { WriteMessage(WriteErrorText(errorNumber
 
 void HoldMessages() { gHeld.holding = true; }
 
+void KeepHeldMessagesWith(HeldMessagesKeeper keep) { gHeld.keep = keep; }
+
 void SendHeldMessages() {
     gHeld.holding = false;
     const std::string text = std::move(gHeld.text);
     gHeld.text.clear();
+    if (gHeld.keep != nullptr) gHeld.keep({});
     const int saved = errno;
     WriteAll(STDERR_FILENO, text);
     errno = saved;

@@ -39,12 +39,18 @@ void WriteMessage(std::string_view text);
 void ReportWriteError(int errorNumber);
 
 // From now on messages are held, in order, instead of written: for the time
-// the run has the terminal, from its take to its hand-back. (A run ended by a
-// signal drops them: a handler can do no more than hand the terminal back.)
+// the run has the terminal, from its take to its hand-back.
 void HoldMessages();
 
 // Writes the messages held, in order, and lets later ones through at once.
 // For after the terminal has been handed back.
 void SendHeldMessages();
+
+// `keep` is told the whole of the messages held each time they change (and
+// "" once they are sent), so that an ending that cannot wait for
+// SendHeldMessages, one by a signal, can still write them: the signal owner
+// keeps that copy where its handlers can read it. Null: none is told.
+using HeldMessagesKeeper = void (*)(std::string_view held) noexcept;
+void KeepHeldMessagesWith(HeldMessagesKeeper keep);
 
 }  // namespace vorn

@@ -1,12 +1,12 @@
 #include "run/endings.hpp"
 
-#include <time.h>
-
-#include <cerrno>
+#include <chrono>
 #include <string>
 
+#include "process/clock.hpp"
 #include "process/standard_streams.hpp"
 #include "failure/failure_report.hpp"
+#include "run/edit_line.hpp"
 #include "terminal/signals.hpp"
 
 namespace vorn {
@@ -39,9 +39,7 @@ void WriteEndingText(TextScreen& screen, const RunEnding& ending) {
 
 void ShortPause(Session& session) {
     ShowScreen(session);
-    timespec pause{0, 150'000'000};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    PauseUntil(MonotonicClock::now() + std::chrono::milliseconds(150));
 }
 
 void ClosingPrompt(Session& session) {

@@ -18,10 +18,15 @@ namespace {
 }
 
 // After a stop the shell has had the terminal: raw mode again (only while
-// the run still has the modes it saved when it took the terminal), and every
-// cell painted again at the next frame.
+// the run still has the modes it saved when it took the terminal; with the
+// keys read elsewhere, raw output), and every cell painted again at the next
+// frame.
 void TakeTerminalAgain(Session& session) {
-    if (TerminalModesSaved() && !EnterRawMode()) MarkLost(session.terminal);
+    if (!session.inputIsConsole) {
+        EnterRawOutput();
+    } else if (TerminalModesSaved() && !EnterRawMode()) {
+        MarkLost(session.terminal);
+    }
     ForgetTerminal(session.terminal);
 }
 
@@ -38,8 +43,8 @@ void StartRun(Session& session, const Settings& settings,
     session.outputIsConsole = IsRunTerminal(STDOUT_FILENO, tty);
 
     const char* term = settings.term ? settings.term->c_str() : nullptr;
-    session.locale = LocaleTextCharset(settings.codeset);
-    session.terminal = OpenTerminalAdapter(tty, term, settings.utf8, settings.noColour);
+    session.locale = settings.locale;
+    session.terminal = OpenTerminalAdapter(tty, term, settings.locale, settings.noColour);
     session.screen = MakeScreenFor(session.terminal);
     if (!session.outputIsConsole) RedirectOutput(session.screen);
     StartPrinter(session.printer, settings, printerPatience);
@@ -48,13 +53,15 @@ void StartRun(Session& session, const Settings& settings,
     session.printer.CollectMessages();
 
     if (session.inputIsConsole) {
-        session.keyboard = TerminalKeyboard(tty, term, session.locale);
+        session.keyboard =
+            TerminalKeyboard(tty, ProfileOf(session.terminal).caps.keys, session.locale);
         if (!EnterRawMode()) {
             MarkLost(session.terminal);  // nothing is shown on a terminal that cannot be used
             TerminalGone();
         }
     } else {
         session.keyboard = RedirectedKeyboard(STDIN_FILENO, session.locale);
+        EnterRawOutput();  // where it cannot, the line ends stay doubled, nothing worse
     }
     SetHandBackBytes(SignalHandBackBytes(session.terminal));
 }
@@ -63,7 +70,7 @@ void StartPrinter(PrinterChannel& printer, const Settings& settings,
                   std::chrono::milliseconds patience) {
     printer.SetWatch({HoldPrinterModes, HoldPrinterCommand});
     printer.UseDestination(settings.printer, patience);
-    printer.UseCharset({settings.printerCharset.value_or(""), settings.codeset});
+    printer.UseCharset({settings.printerCharset.value_or(""), settings.locale});
 }
 
 void StartTableRun() { InstallWriteSignalHandlers(); }

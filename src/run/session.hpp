@@ -13,7 +13,7 @@
 #include "terminal/terminal_adapter.hpp"
 #include "model/text_screen.hpp"
 #include "printer/printer_channel.hpp"
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 
 namespace vorn {
 

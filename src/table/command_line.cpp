@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/utf8_keys.hpp"
 #include "process/standard_streams.hpp"
+#include "text/ascii_case.hpp"
+#include "text/utf8.hpp"
 
 #ifndef VORN_VERSION
 #error "VORN_VERSION must be defined by the build"
@@ -82,6 +83,8 @@ constexpr OptionRule kOptionRules[] = {
     {"sun-compass", 0, false, [](Reading& r, const char*) { r.Table().sunCompass = true; }},
     {"obstacle", 0, true, [](Reading& r, const char* v) { r.Table().obstacles.push_back(v); }},
     {"horizon", 0, true, [](Reading& r, const char* v) { r.Table().horizons.push_back(v); }},
+    {"elements", 0, true, [](Reading& r, const char* v) { r.Table().elements.push_back(v); }},
+    {"time", 0, true, [](Reading& r, const char* v) { r.Table().time = v; }},
 };
 
 // getopt_long's code for a rule: its letter, or a number past every letter.
@@ -156,7 +159,9 @@ void ReadOptions(Reading& reading, int argc, char** argv) {
     for (int code; (code = getopt_long(count, arguments.data(), shortOptions.c_str(),
                                        longOptions.data(), nullptr)) != -1;) {
         if (code == '?') {
-            const std::string message = messages.Take();
+            // getopt quotes the option as it was typed: its control characters
+            // are escaped as a value's are, so that none reaches a terminal.
+            const std::string message = EscapedText(messages.Take());
             return reading.Fail(message.empty() ? "invalid option" : message);
         }
         for (std::size_t i = 0; i < std::size(kOptionRules); ++i) {
@@ -193,15 +198,6 @@ void Escape(std::string& shown, unsigned char byte) {
 
 }  // namespace
 
-bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 CommandLine ParseCommandLine(int argc, char** argv) {
     Reading reading;
     if (argv != nullptr) ReadOptions(reading, argc, argv);
@@ -226,8 +222,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return reading.line;
 }
 
-std::string QuotedArgument(std::string_view value) {
-    std::string shown = "'";
+std::string QuotedArgument(std::string_view value) { return "'" + EscapedText(value) + "'"; }
+
+std::string EscapedText(std::string_view value) {
+    std::string shown;
     for (std::size_t i = 0; i < value.size();) {
         const auto byte = static_cast<unsigned char>(value[i]);
         if (byte < 0x20 || byte == 0x7F) {
@@ -257,7 +255,6 @@ std::string QuotedArgument(std::string_view value) {
             }
         }
     }
-    shown += '\'';
     return shown;
 }
 
@@ -297,8 +294,9 @@ std::string_view UsageText() {
            "  or:  vorn --site NAME --latitude ANGLE --longitude ANGLE\n"
            "            --variation DEGREES|wmm [--date YYYY-MM-DD]\n"
            "            [--satellite NAME=LONGITUDE]... [--format text|csv|json] [--print]\n"
-           "            [--chart FILE] [--dish DIAMETER [--frequency GHZ]]\n"
-           "            [--dish-offset DEGREES] [--motor] [--sun-outages] [--sun-compass]\n"
+           "            [--chart FILE] [--elements FILE]... [--time TIME]\n"
+           "            [--dish DIAMETER [--frequency GHZ]] [--dish-offset DEGREES]\n"
+           "            [--motor] [--sun-outages] [--sun-compass]\n"
            "            [--obstacle FROM-TO:ELEVATION]... [--horizon FILE]...\n"
            "  or:  vorn --help | --version\n"
            "\n"
@@ -326,6 +324,15 @@ std::string_view UsageText() {
            "                       a slot in place of the 21 built-in ones, degrees west,\n"
            "                       a sign or W or E (\"Galaxy 19=97W\"); repeat for more,\n"
            "                       shown in the order given\n"
+           "  --elements FILE      the satellites from a file of element sets (two-line sets,\n"
+           "                       or OMM as XML, JSON or CSV; - for standard input): the\n"
+           "                       geosynchronous ones above the horizon, east to west, at\n"
+           "                       their longitude at --time; repeat for more files; then\n"
+           "                       --satellite NAME (no \"=\") picks objects by name, any\n"
+           "                       case, or by catalogue number, and NAME=LONGITUDE adds a\n"
+           "                       fixed slot after them\n"
+           "  --time TIME          the moment of the look angles for --elements, UTC, as\n"
+           "                       YYYY-MM-DDTHH:MM[:SS]Z (default: now)\n"
            "  --format FORMAT      text (the screen's heading and rows, the default), csv or\n"
            "                       json (with the LNB skew, clockwise positive as seen from\n"
            "                       behind the dish)\n"

@@ -23,7 +23,9 @@ struct TableOptions {
     std::optional<std::string> longitude;  // "D,M" or "D", a sign or W/E
     std::optional<std::string> variation;  // "V", a sign or W/E; or "wmm", the magnetic model
     std::optional<std::string> date;       // "YYYY-MM-DD", the magnetic model's date
-    std::vector<std::string> satellites;   // "NAME=LONGITUDE" each, in the order given
+    std::vector<std::string> satellites;   // "NAME=LONGITUDE", or NAME with --elements
+    std::vector<std::string> elements;     // files of element sets, "-" for standard input
+    std::optional<std::string> time;       // "YYYY-MM-DDTHH:MM[:SS]Z", the moment of the angles
     TableFormat format = TableFormat::Text;
     bool print = false;
     std::optional<std::string> chart;  // the sky chart's file, also checked where it is made
@@ -58,14 +60,12 @@ CommandLine ParseCommandLine(int argc, char** argv);
 // other control characters, C1 ones included, and for bytes that are not
 // UTF-8) and a backslash doubled.
 std::string QuotedArgument(std::string_view value);
+// The same without the quotes: for a text that holds what was typed.
+std::string EscapedText(std::string_view text);
 
 // "invalid argument 'VALUE' for 'OPTION'" and, when given, ": " and why.
 std::string InvalidArgument(std::string_view option, std::string_view value,
                             std::string_view why = {});
-
-// Whether two option values are the same letters, ASCII case aside ("CSV"
-// and "csv"), whatever the locale.
-bool SameLettersIgnoringCase(std::string_view a, std::string_view b);
 
 // The answer to a usage error on standard error: "vorn: " and the fault, then
 // where to find help, each line ended.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "text/ascii_case.hpp"
+
 namespace vorn {
 namespace {
 
@@ -48,12 +50,7 @@ std::optional<CalendarDate> ReadIsoDate(std::string_view text) {
 }
 
 bool AsksForMagneticModel(const TableOptions& options) {
-    if (!options.variation || options.variation->size() != 3) return false;
-    std::string lower;
-    for (const char c : *options.variation) {
-        lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-    }
-    return lower == "wmm";
+    return options.variation && SameLettersIgnoringCase(*options.variation, "wmm");
 }
 
 std::variant<TableSite, SiteOptionError> ReadTableSite(const TableOptions& options, bool utf8,

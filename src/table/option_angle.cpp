@@ -5,11 +5,11 @@
 
 #include "engine/site_angles.hpp"
 #include "model/item_parser.hpp"
+#include "text/ascii_case.hpp"
 
 namespace vorn {
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // One plain decimal number as written: its sign and its value as the
@@ -57,7 +57,8 @@ std::string Wanted(const AngleRules& rules) {
 std::variant<float, std::string> ReadOptionAngle(std::string_view text, const AngleRules& rules) {
     if (text.empty()) return std::string("an empty value");
     char letter = '\0';
-    if (const char last = Upper(text.back()); last == rules.positive || last == rules.negative) {
+    if (const char last = AsciiUpper(text.back());
+        last == rules.positive || last == rules.negative) {
         letter = last;
         text.remove_suffix(1);
     }

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "table/option_angle.hpp"
-#include "model/utf8_keys.hpp"
+#include "model/key_reader.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 namespace {
@@ -82,15 +83,20 @@ Site SiteInConsoleCharacters(const Site& site, const TextCharset& locale) {
 
 std::string NameInConsoleCharacters(const std::string& name, const TextCharset& locale) {
     if (locale.bytesAsCodes) return name;
-    InputDecoder decoder = InputDecoderFor(locale);
-    std::vector<Key> keys;
-    DecodeInput(decoder, name, keys);
-    EndInput(decoder, keys);
+    // Read as the same name typed on redirected standard input would be.
+    KeyReader reader = MakeKeyReader(KeySource::Stream, locale);
+    ReadKeys(reader, name, 0);
+    EndKeys(reader);
     std::string converted;
-    for (const Key key : keys) {
-        if (key >= 0 && key <= 255) converted.push_back(static_cast<char>(key));
+    while (const std::optional<Key> key = NextKey(reader)) {
+        if (*key >= 0 && *key <= 255) converted.push_back(static_cast<char>(*key));
     }
     return converted;
+}
+
+std::string NameInUtf8(const std::string& name, const TextCharset& locale) {
+    if (locale.utf8) return name;
+    return CharsetText(Utf8Charset(), NameInConsoleCharacters(name, locale));
 }
 
 }  // namespace vorn

@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "engine/site.hpp"
-#include "table/option_angle.hpp"
-#include "report/text_charset.hpp"
 #include "table/command_line.hpp"
+#include "table/option_angle.hpp"
+#include "text/text_charset.hpp"
 
 namespace vorn {
 
@@ -49,5 +49,10 @@ Site SiteInConsoleCharacters(const Site& site, const TextCharset& locale);
 
 // A name read in the same way, for the printed report.
 std::string NameInConsoleCharacters(const std::string& name, const TextCharset& locale);
+
+// A name in UTF-8, for what is drawn or written in it whatever the locale:
+// as it stands in a UTF-8 locale, else read as NameInConsoleCharacters reads
+// it and its codes' glyphs written in UTF-8.
+std::string NameInUtf8(const std::string& name, const TextCharset& locale);
 
 }  // namespace vorn

@@ -1,9 +1,9 @@
 #include "table/table_formats.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -11,8 +11,11 @@
 #include "engine/look_angles.hpp"
 #include "model/screen_sink.hpp"
 #include "model/text_screen.hpp"
-#include "report/fields.hpp"
 #include "report/report_blocks.hpp"
+#include "table/site_options.hpp"
+#include "text/decimals.hpp"
+#include "text/text_charset.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 
@@ -38,8 +41,66 @@ std::vector<TableRow> ComputeTable(const Site& site, std::span<const CatalogueEn
 
 namespace {
 
+// Names in UTF-8 go through the screen one code a character, as the
+// dialogue's names in code page 437 do, so that the name column holds 20
+// characters and a name moves to a line of its own after as many characters
+// as there: while a name is shown, each character beyond ASCII stands in as a
+// code of its own from 128 up, and the text gets it back.
+class StandIns {
+public:
+    explicit StandIns(bool utf8) : utf8_(utf8) {}
+
+    // The name with its characters beyond ASCII stood in for; as it is in a
+    // set of one byte a character, or when it holds more than 128 different
+    // ones (a name too long for any line either way).
+    std::string Take(std::string_view name) {
+        characters_.clear();
+        if (!utf8_) return std::string(name);
+        std::string codes;
+        for (std::size_t at = 0; at < name.size();) {
+            char32_t code = 0;
+            const std::size_t length =
+                std::max<std::size_t>(Utf8CharacterAt(name.substr(at), code), 1);
+            const std::string_view character = name.substr(at, length);
+            at += length;
+            if (length == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+                codes += character;
+                continue;
+            }
+            auto found = std::find(characters_.begin(), characters_.end(), character);
+            if (found == characters_.end()) {
+                if (characters_.size() == 128) {
+                    characters_.clear();
+                    return std::string(name);
+                }
+                found = characters_.insert(found, std::string(character));
+            }
+            codes.push_back(static_cast<char>(128 + (found - characters_.begin())));
+        }
+        return codes;
+    }
+
+    // The text with every stand-in given back.
+    std::string GiveBack(std::string_view text) const {
+        std::string back;
+        for (const char c : text) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code >= 128 && code - 128u < characters_.size()) {
+                back += characters_[code - 128u];
+            } else {
+                back += c;
+            }
+        }
+        return back;
+    }
+
+private:
+    bool utf8_;
+    std::vector<std::string> characters_;  // code 128 + i stands for [i]
+};
+
 // A figure of the signal's with the table's two decimals.
-std::string Decimals(double value) { return TwoDecimals(static_cast<float>(value)); }
+std::string Decimals(double value) { return FixedDecimals(value, 2); }
 
 // A value as given, in its shortest form: 0.6, 11.7.
 std::string ShortNumber(double value) {
@@ -47,66 +108,46 @@ std::string ShortNumber(double value) {
     return {buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr};
 }
 
-void ShowSignalBlocks(OutputSink& sink, std::span<const TableRow> rows,
-                      const SignalRequest& signal);
+std::string SignalBlocks(std::span<const TableRow> rows, const SignalRequest& signal,
+                         const TextCharset& names);
 
 }  // namespace
 
-std::string TextTable(const Site& site, std::span<const TableRow> rows,
+std::string TextTable(const Site& site, std::span<const TableRow> rows, const TextCharset& names,
                       const SignalRequest& signal) {
     // The screen model of a run whose output is redirected, at the width it
     // has without a terminal, so that long names break where they break there.
     TextScreen screen = MakeTextScreen(80, 25);
     RedirectOutput(screen);
     ScreenSink sink(screen);
-    ShowScreenHeading(sink, site);
+    StandIns standIns(names.utf8);
+    std::string shown;
+    Site heading = site;
+    heading.city = standIns.Take(site.city);
+    ShowScreenHeading(sink, heading);
+    shown += standIns.GiveBack(TakeRedirected(screen));
     for (const TableRow& row : rows) {
+        CatalogueEntry entry = row.entry;
+        // Cut first, so that no more than 20 characters need a stand-in.
+        if (names.utf8) entry.name = Utf8Prefix(row.entry.name, 20);
+        entry.name = standIns.Take(entry.name);
         if (row.vertical) {
-            ShowScreenRowWithoutAzimuth(sink, row.entry, row.angles.elevation);
+            ShowScreenRowWithoutAzimuth(sink, entry, row.angles.elevation);
         } else {
-            ShowScreenRow(sink, row.entry, row.angles);
+            ShowScreenRow(sink, entry, row.angles);
         }
+        shown += standIns.GiveBack(TakeRedirected(screen));
     }
-    ShowSignalBlocks(sink, rows, signal);
 
     std::string text;
-    const std::string shown = TakeRedirected(screen);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n') continue;
         text.push_back(shown[i]);
     }
-    return text;
+    return text + SignalBlocks(rows, signal, names);
 }
 
-std::string TwoDecimals(float value) {
-    if (value == 0.0f) value = 0.0f;  // a negative zero is written as 0.00
-    // Only a value with exactly three decimals, the last a 5, lies on a half;
-    // a float times 1000 is exact in a double, which shows those. Every other
-    // value to_chars already rounds correctly from its exact binary value.
-    const double thousandths = static_cast<double>(value) * 1000.0;
-    const bool half = std::isfinite(thousandths) && std::trunc(thousandths) == thousandths &&
-                      std::fabs(std::fmod(thousandths, 10.0)) == 5.0;
-    std::array<char, 64> buffer{};
-    if (half) {
-        // Away from zero: the hundredths as a whole number, then the point.
-        const long long hundredths = std::llround((std::fabs(thousandths) + 5.0) / 10.0);
-        std::string text = value < 0 ? "-" : "";
-        const auto end =
-            std::to_chars(buffer.data(), buffer.data() + buffer.size(), hundredths / 100).ptr;
-        text.append(buffer.data(), end);
-        const long long cents = hundredths % 100;
-        text += '.';
-        text += static_cast<char>('0' + cents / 10);
-        text += static_cast<char>('0' + cents % 10);
-        return text;
-    }
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::fixed, 2)
-                         .ptr;
-    std::string text(buffer.data(), end);
-    if (text == "-0.00") text.erase(0, 1);  // a value that rounds to zero has no sign
-    return text;
-}
+std::string TwoDecimals(float value) { return FixedDecimals(static_cast<double>(value), 2); }
 
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -178,7 +219,12 @@ double JsonNumber(float value) {
     return number;
 }
 
-double JsonNumber(double value) { return JsonNumber(static_cast<float>(value)); }
+double JsonNumber(double value) {
+    const std::string text = Decimals(value);
+    double number = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
 
 // The figures of one satellite that `signal` asks for, added to its object.
 void AddSignalFields(nlohmann::ordered_json& satellite, const SignalFigures& figures,
@@ -212,10 +258,16 @@ void AddSignalFields(nlohmann::ordered_json& satellite, const SignalFigures& fig
 }  // namespace
 
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
-                      const std::optional<ModelVariation>& model, const SignalRequest& signal) {
+                      const std::optional<ModelVariation>& model, const TextCharset& names,
+                      const SignalRequest& signal) {
+    // JSON is UTF-8: a name in a set of its own is read there. In the C
+    // locale's bytes a name stays as it is, UTF-8 or not.
+    const auto utf8 = [&names](const std::string& name) {
+        return names.bytesAsCodes ? name : NameInUtf8(name, names);
+    };
     nlohmann::ordered_json table;
     table["site"] = {
-        {"name", site.city},
+        {"name", utf8(site.city)},
         {"latitude", JsonNumber(site.latitude)},
         {"longitude", JsonNumber(site.longitude)},
         {"magnetic_variation", JsonNumber(site.magneticVariation)},
@@ -224,12 +276,13 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
         table["site"]["magnetic_model"] = std::string(MagneticModelName());
         table["site"]["magnetic_model_date"] = IsoDate(model->date);
     }
-    if (const auto beamwidth = signal.Beamwidth())
+    if (const auto beamwidth = signal.Beamwidth()) {
         table["site"]["beamwidth"] = JsonNumber(*beamwidth);
+    }
     nlohmann::ordered_json satellites = nlohmann::ordered_json::array();
     for (const TableRow& row : rows) {
         nlohmann::ordered_json satellite = {
-            {"name", std::string(row.entry.name)},
+            {"name", utf8(row.entry.name)},
             {"orbit_longitude", JsonNumber(row.entry.orbitLongitude)},
             {"elevation", JsonNumber(row.angles.elevation)},
             {"azimuth", row.vertical ? nlohmann::ordered_json(nullptr)
@@ -246,13 +299,14 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
 }
 
 std::string FormattedTable(TableFormat format, const TableSite& site,
-                           std::span<const TableRow> rows, const SignalRequest& signal) {
+                           std::span<const TableRow> rows, const TextCharset& names,
+                           const SignalRequest& signal) {
     switch (format) {
         case TableFormat::Csv: return CsvTable(site.site, rows, signal);
-        case TableFormat::Json: return JsonTable(site.site, rows, site.model, signal);
+        case TableFormat::Json: return JsonTable(site.site, rows, site.model, names, signal);
         case TableFormat::Text: break;
     }
-    return TextTable(site.site, rows, signal);
+    return TextTable(site.site, rows, names, signal);
 }
 
 std::string UtcIsoTime(double seconds) {
@@ -277,42 +331,56 @@ std::string CommandBytes(const std::array<std::uint8_t, 5>& bytes) {
 
 namespace {
 
-// A line of the signal's blocks: the name in the screen's field of 20, then
-// the cells, each padded to its column's width.
+// A block's column: its title, and the width of its cells.
 struct BlockColumn {
     std::string_view title;
     std::size_t width;
 };
 
-void ShowLine(OutputSink& sink, std::string_view text) {
-    PrintText(sink, text, FailureSite::ScreenRow);
-    PrintLineEnd(sink, FailureSite::ScreenRow);
-}
+// The blocks' lines, written as the screen's rows: the name's column holds
+// 20 characters of the name (in the set `names`), then each cell padded to
+// its column's width, no blank at the end.
+class Block {
+public:
+    explicit Block(const TextCharset& names) : names_(names) {}
 
-void ShowColumns(OutputSink& sink, std::span<const BlockColumn> columns) {
-    std::string heading = "Satellite...........";
-    for (const BlockColumn& column : columns) {
-        heading += column.title;
-        heading.append(column.width - column.title.size(), '.');
+    void Line(std::string_view text) {
+        text_ += text;
+        text_ += '\n';
     }
-    while (heading.back() == '.') heading.pop_back();
-    ShowLine(sink, heading);
-    ShowLine(sink, std::string(heading.size(), '-'));
-}
 
-void ShowCells(OutputSink& sink, std::string_view name, std::span<const BlockColumn> columns,
-               std::span<const std::string> cells) {
-    std::string line = FormatTextField(name, 20);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        std::string cell = cells[i];
-        if (i + 1 < cells.size() && cell.size() < columns[i].width) {
-            cell.append(columns[i].width - cell.size(), ' ');
+    void Columns(std::span<const BlockColumn> columns) {
+        std::string heading = "Satellite...........";
+        for (const BlockColumn& column : columns) {
+            heading += column.title;
+            heading.append(column.width - column.title.size(), '.');
         }
-        line += cell;
+        while (heading.back() == '.') heading.pop_back();
+        Line(heading);
+        Line(std::string(heading.size(), '-'));
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    ShowLine(sink, line);
-}
+
+    void Cells(std::string_view name, std::span<const BlockColumn> columns,
+               std::span<const std::string> cells) {
+        const bool utf8 = names_.utf8;
+        std::string line(utf8 ? Utf8Prefix(name, 20) : name.substr(0, 20));
+        line.append(20 - (utf8 ? Utf8Length(line) : line.size()), ' ');
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            line += cells[i];
+            if (i + 1 < cells.size() && cells[i].size() < columns[i].width) {
+                line.append(columns[i].width - cells[i].size(), ' ');
+            }
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        Line(line);
+    }
+
+    std::string Take() { return std::move(text_); }
+
+private:
+    const TextCharset& names_;
+    std::string text_;
+};
 
 // A number right-aligned in 7, as the screen's angles stand.
 std::string Cell(double value) {
@@ -322,13 +390,13 @@ std::string Cell(double value) {
 
 std::string ClockTime(double seconds) { return UtcIsoTime(seconds).substr(11, 8); }
 
-void ShowDishBlock(OutputSink& sink, std::span<const TableRow> rows, const SignalRequest& signal) {
+void DishBlock(Block& block, std::span<const TableRow> rows, const SignalRequest& signal) {
     std::vector<BlockColumn> columns;
     if (signal.offset) columns.push_back({"Inclinometer", 14});
     if (signal.motor) columns.push_back({"Motor", 11}), columns.push_back({"DiSEqC", 17});
     if (!signal.horizon.Empty()) columns.push_back({"Clearance", 9});
     if (columns.empty()) return;
-    ShowColumns(sink, columns);
+    block.Columns(columns);
     for (const TableRow& row : rows) {
         const SignalFigures& figures = row.signal;
         std::vector<std::string> cells;
@@ -342,59 +410,64 @@ void ShowDishBlock(OutputSink& sink, std::span<const TableRow> rows, const Signa
             cells.push_back(Cell(*figures.clearance) +
                             (*figures.clearance < 0.0 ? " blocked" : ""));
         }
-        ShowCells(sink, row.entry.name, columns, cells);
+        block.Cells(row.entry.name, columns, cells);
     }
 }
 
-void ShowSignalBlocks(OutputSink& sink, std::span<const TableRow> rows,
-                      const SignalRequest& signal) {
+void OutageBlock(Block& block, std::span<const TableRow> rows, const SignalRequest& signal) {
+    block.Line("");
+    block.Line("Sun outages in " + std::to_string(signal.day.year) + ", UTC");
+    constexpr BlockColumn kColumns[] = {
+        {"Day", 12}, {"Start", 10}, {"Peak", 10}, {"End", 8}, {"Angle", 7}};
+    block.Columns(kColumns);
+    for (const TableRow& row : rows) {
+        std::string_view name = row.entry.name;
+        if (row.signal.sunOutages.empty()) {
+            block.Cells(name, kColumns, std::array{std::string("none")});
+        }
+        for (const OutageTimes& outage : row.signal.sunOutages) {
+            const std::array cells{UtcIsoTime(outage.peak).substr(0, 10), ClockTime(outage.start),
+                                   ClockTime(outage.peak), ClockTime(outage.end),
+                                   Cell(outage.angle)};
+            block.Cells(name, kColumns, cells);
+            name = {};
+        }
+    }
+}
+
+void CompassBlock(Block& block, std::span<const TableRow> rows, const SignalRequest& signal) {
+    block.Line("");
+    block.Line("The sun at each satellite's true azimuth on " + IsoDate(signal.day) +
+               " (the site's day), UTC");
+    constexpr BlockColumn kColumns[] = {{"Time", 22}, {"Sun elevation", 13}};
+    block.Columns(kColumns);
+    for (const TableRow& row : rows) {
+        const auto& compass = row.signal.sunCompass;
+        if (!compass) {
+            block.Cells(row.entry.name, kColumns, std::array{std::string("never")});
+            continue;
+        }
+        std::string time = UtcIsoTime(compass->time).substr(0, 19);
+        time[10] = ' ';
+        block.Cells(row.entry.name, kColumns, std::array{time, Cell(compass->sunElevation)});
+    }
+}
+
+std::string SignalBlocks(std::span<const TableRow> rows, const SignalRequest& signal,
+                         const TextCharset& names) {
+    Block block(names);
     const std::optional<double> beamwidth = signal.Beamwidth();
-    const bool dishBlock = signal.offset || signal.motor || !signal.horizon.Empty();
-    if (beamwidth || dishBlock) PrintLineEnd(sink, FailureSite::ScreenRow);
+    const bool dish = signal.offset || signal.motor || !signal.horizon.Empty();
+    if (beamwidth || dish) block.Line("");
     if (beamwidth) {
-        ShowLine(sink, "Half-power beamwidth " + Decimals(*beamwidth) + " degrees: a " +
-                           ShortNumber(signal.diameter.value_or(kDefaultDishDiameter)) +
-                           " m dish at " + ShortNumber(signal.frequency) + " GHz");
+        block.Line("Half-power beamwidth " + Decimals(*beamwidth) + " degrees: a " +
+                   ShortNumber(signal.diameter.value_or(kDefaultDishDiameter)) + " m dish at " +
+                   ShortNumber(signal.frequency) + " GHz");
     }
-    ShowDishBlock(sink, rows, signal);
-    if (signal.sunOutages) {
-        PrintLineEnd(sink, FailureSite::ScreenRow);
-        ShowLine(sink, "Sun outages in " + std::to_string(signal.day.year) + ", UTC");
-        constexpr BlockColumn kColumns[] = {
-            {"Day", 12}, {"Start", 10}, {"Peak", 10}, {"End", 8}, {"Angle", 7}};
-        ShowColumns(sink, kColumns);
-        for (const TableRow& row : rows) {
-            std::string_view name = row.entry.name;
-            if (row.signal.sunOutages.empty()) {
-                ShowCells(sink, name, kColumns, std::array{std::string("none")});
-            }
-            for (const OutageTimes& outage : row.signal.sunOutages) {
-                const std::array cells{UtcIsoTime(outage.peak).substr(0, 10),
-                                       ClockTime(outage.start), ClockTime(outage.peak),
-                                       ClockTime(outage.end), Cell(outage.angle)};
-                ShowCells(sink, name, kColumns, cells);
-                name = {};
-            }
-        }
-    }
-    if (signal.sunCompass) {
-        PrintLineEnd(sink, FailureSite::ScreenRow);
-        ShowLine(sink, "The sun at each satellite's true azimuth on " + IsoDate(signal.day) +
-                           " (the site's day), UTC");
-        constexpr BlockColumn kColumns[] = {{"Time", 22}, {"Sun elevation", 13}};
-        ShowColumns(sink, kColumns);
-        for (const TableRow& row : rows) {
-            const auto& compass = row.signal.sunCompass;
-            if (!compass) {
-                ShowCells(sink, row.entry.name, kColumns, std::array{std::string("never")});
-                continue;
-            }
-            std::string time = UtcIsoTime(compass->time).substr(0, 19);
-            time[10] = ' ';
-            ShowCells(sink, row.entry.name, kColumns,
-                      std::array{time, Cell(compass->sunElevation)});
-        }
-    }
+    DishBlock(block, rows, signal);
+    if (signal.sunOutages) OutageBlock(block, rows, signal);
+    if (signal.sunCompass) CompassBlock(block, rows, signal);
+    return block.Take();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "table/model_variation.hpp"
 #include "table/signal_figures.hpp"
 #include "table/signal_options.hpp"
+#include "text/text_charset.hpp"
 
 namespace vorn {
 
@@ -20,7 +21,7 @@ struct TableRow {
     LookAngles angles;
     float skew = 0.0f;      // LnbSkew, degrees
     bool vertical = false;  // straight up or down: no azimuth (angles.azimuth unused)
-    SignalFigures signal;   // what `signal` asked for
+    SignalFigures signal;   // what the signal's options asked for
 };
 
 // A row for each slot, in their order (the 21 of the catalogue by default):
@@ -35,14 +36,16 @@ std::vector<TableRow> ComputeTable(const Site& site,
                                    const SignalRequest& signal = {});
 
 // The screen's heading and rows as a redirected run writes them, with LF line
-// ends in place of CR LF; "-" in a vertical row's azimuth field. What
-// `signal` asks for follows in blocks of the same layout, each after a blank
-// line: the beamwidth and a row per satellite with its inclinometer, motor
-// angle (E or W) and command, and clearance ("blocked" when negative); the
-// sun outages, a line per day (none: "none"); the sun compass's time and
-// the sun's elevation ("never" when the sun does not reach the azimuth).
+// ends in place of CR LF; "-" in a vertical row's azimuth field. The names
+// are in the set `names` (the locale's), and a name's column holds 20
+// characters of it. What `signal` asks for follows in blocks of the same
+// layout, each after a blank line: the beamwidth and a row per satellite
+// with its inclinometer, motor angle (E or W) and command, and clearance
+// ("blocked" when negative); the sun outages, a line per day ("none" for a
+// satellite without one); the sun compass's time and the sun's elevation
+// ("never" when the sun does not reach the azimuth).
 std::string TextTable(const Site& site, std::span<const TableRow> rows,
-                      const SignalRequest& signal = {});
+                      const TextCharset& names = Utf8Charset(), const SignalRequest& signal = {});
 
 // A header line, then one line per satellite: name, orbit_longitude,
 // elevation, azimuth, skew, and the site it was seen from (site, latitude,
@@ -60,17 +63,19 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows,
 // One object: "site" (name, latitude, longitude, magnetic_variation, and
 // magnetic_model and magnetic_model_date when the model gave the variation)
 // and "satellites", an array of objects with the fields of the CSV, as numbers
-// (a vertical row's azimuth null). As `signal` asks: the site's beamwidth,
-// each satellite's inclinometer, motor_angle and diseqc, clearance,
-// sun_outages (a list of start, peak, end and angle) and sun_compass (time
-// and sun_elevation, or null).
+// (a vertical row's azimuth null). The names, in the set `names`, are written
+// in UTF-8. As `signal` asks: the site's beamwidth, each satellite's
+// inclinometer, motor_angle and diseqc, clearance, sun_outages (a list of
+// start, peak, end and angle) and sun_compass (time and sun_elevation, or
+// null).
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
                       const std::optional<ModelVariation>& model = std::nullopt,
-                      const SignalRequest& signal = {});
+                      const TextCharset& names = Utf8Charset(), const SignalRequest& signal = {});
 
 // The table in the format asked for: TextTable, CsvTable or JsonTable.
 std::string FormattedTable(TableFormat format, const TableSite& site,
-                           std::span<const TableRow> rows, const SignalRequest& signal = {});
+                           std::span<const TableRow> rows, const TextCharset& names = Utf8Charset(),
+                           const SignalRequest& signal = {});
 
 // A moment as UTC ISO 8601 to the nearest second: 2027-03-01T17:22:52Z.
 std::string UtcIsoTime(double seconds);
@@ -78,9 +83,9 @@ std::string UtcIsoTime(double seconds);
 // The command's bytes in hexadecimal, a blank between: "E0 31 6E E1 B7".
 std::string CommandBytes(const std::array<std::uint8_t, 5>& bytes);
 
-// A value with two decimals, rounded as the screen's fields round it (halves
-// away from zero), with no field width and no overflow mark: 0.125 gives
-// 0.13. A value that rounds to zero is 0.00, never -0.00.
+// A value with two decimals (FixedDecimals), rounded as the screen's fields
+// round it (halves away from zero), with no field width and no overflow mark:
+// 0.125 gives 0.13. A value that rounds to zero is 0.00, never -0.00.
 std::string TwoDecimals(float value);
 
 // A CSV field: as it stands, or in double quotes, with each double quote

@@ -142,7 +142,7 @@ void CellPainter::Put(int row, int col, const Cell& cell) {
     } else {
         SetAttr(Shown(cell.attr));
     }
-    AppendGlyph(t.utf8, cell.ch, out);
+    AppendGlyph(t.charset, cell.ch, out);
     Shadow(row, col) = cell.ch | (shown.attr << 8);
     // After the last column the terminal's wrap is pending: move absolutely.
     shown.col = col >= LastCol() ? 0 : col + 1;

@@ -5,89 +5,55 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
+#include <chrono>
+#include <string_view>
 
 #include "failure/failure.hpp"
-#include "terminal/terminfo_keys.hpp"
+#include "process/clock.hpp"
+#include "terminal/signals.hpp"
 
 namespace vorn {
 namespace {
 
-std::int64_t NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// Redirected input: skips a line feed that completes a CR LF line end, then
-// tells whether a byte is there.
-bool StreamHasKey(Keyboard& k) {
-    while (k.bufferPos < k.buffer.size() && k.buffer[k.bufferPos] == '\n' &&
-           k.afterCarriageReturn) {
-        ++k.bufferPos;
-        k.afterCarriageReturn = false;
-    }
-    if (k.bufferPos == k.buffer.size()) {
-        k.buffer.clear();
-        k.bufferPos = 0;
-        return false;
-    }
-    return true;
-}
-
-Key StreamTakeKey(Keyboard& k) {
-    const Key key = k.buffer[k.bufferPos++];
-    k.afterCarriageReturn = key == '\r';
-    // A lone line feed ends a line of a Unix text file.
-    return key == '\n' ? keys::Enter : key;
-}
-
-bool HasReadyKey(Keyboard& k) {
-    if (!k.terminal) return StreamHasKey(k);
-    DecoderTick(k.decoder, NowMs());
-    return DecoderHasKey(k.decoder);
-}
-
-Key TakeReadyKey(Keyboard& k) { return k.terminal ? DecoderPopKey(k.decoder) : StreamTakeKey(k); }
-
 // Waits up to timeoutMs (-1: without limit) for input or a wake (a break, a
-// continue, a resize) and takes in what has arrived. Returns whether anything
-// arrived.
-bool ReadInput(Keyboard& k, int timeoutMs) {
+// continue, a resize) and feeds the reader what has come, or the time alone.
+// Returns whether anything arrived.
+bool TakeIn(Keyboard& k, int timeoutMs) {
     const int wake = KeyWaitWakeFd();
     pollfd fds[2] = {{k.fd, POLLIN, 0}, {wake, POLLIN, 0}};
     const nfds_t count = wake >= 0 ? 2 : 1;
-    if (poll(fds, count, timeoutMs) <= 0) return false;  // time-out or a signal
-    // A wake: the break flag (or the continue, or the new size) tells what it
-    // was; the pipe only had to wake the poll.
-    const bool woken = count == 2 && (fds[1].revents & POLLIN);
-    if (woken) DrainKeyWaitWakes();
-    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return woken;
     unsigned char bytes[4096];
-    const ssize_t got = read(k.fd, bytes, k.terminal ? 256 : sizeof bytes);
-    if (got > 0) {
-        if (k.terminal) {
-            const std::int64_t now = NowMs();
-            for (ssize_t i = 0; i < got; ++i) DecoderFeed(k.decoder, bytes[i], now);
-        } else {
-            DecodeInput(k.input,
-                        {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(got)},
-                        k.buffer);
+    std::size_t size = 0;
+    bool arrived = false;
+    if (poll(fds, count, timeoutMs) > 0) {  // else a time-out or a signal
+        // A wake: the break flag (or the continue, or the new size) tells what
+        // it was; the pipe only had to wake the poll.
+        arrived = count == 2 && (fds[1].revents & POLLIN);
+        if (arrived) DrainKeyWaitWakes();
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+            const ssize_t got = read(k.fd, bytes, k.terminal ? 256 : sizeof bytes);
+            if (got > 0) {
+                size = static_cast<std::size_t>(got);
+                arrived = true;
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                k.atEnd = true;  // end of file, or EIO from a terminal that has gone
+                arrived = true;
+            }
         }
-        return true;
     }
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return woken;
-    k.atEnd = true;  // end of file, or EIO from a terminal that has gone
-    if (!k.terminal) EndInput(k.input, k.buffer);
-    return true;
+    ReadKeys(k.reader, {reinterpret_cast<const char*>(bytes), size},
+             MillisecondsOf(MonotonicClock::now()));
+    // A stream's unfinished character is refused at its end; a terminal that
+    // has gone ends the run.
+    if (k.atEnd && !k.terminal) EndKeys(k.reader);
+    return arrived;
 }
 
+// How long a wait may block: until the reader's deadline, or without limit.
 int WaitLimit(const Keyboard& k) {
-    if (!k.terminal) return -1;
-    const auto deadline = DecoderDeadline(k.decoder);
+    const auto deadline = KeysDeadline(k.reader);
     if (!deadline) return -1;
-    const std::int64_t left = *deadline - NowMs();
-    return left <= 0 ? 0 : static_cast<int>(left);
+    return MillisecondsUntil(MonotonicClock::time_point(std::chrono::milliseconds(*deadline)));
 }
 
 [[noreturn]] void InputEnded(const Keyboard& k) {
@@ -99,20 +65,14 @@ int WaitLimit(const Keyboard& k) {
 
 }  // namespace
 
-Keyboard TerminalKeyboard(int fd, const char* termName, const TextCharset& locale) {
+Keyboard TerminalKeyboard(int fd, const std::vector<KeyString>& keyStrings,
+                          const TextCharset& locale) {
     KeyWaitWakeFd();
     Keyboard k;
     k.fd = fd;
     k.terminal = true;
-    k.decoder = MakeKeyDecoder();
-    // A terminal is taken to send UTF-8 unless the locale names a set of
-    // single bytes; the C locale says nothing about the terminal.
-    if (!locale.utf8 && !locale.bytesAsCodes) k.decoder.singleBytes = ByteKeysOf(locale);
-    // Without a terminfo entry the built-in forms (those of xterm, tmux and
-    // the Linux console) are all the keys there are to know: nothing to do.
-    if (termName != nullptr && *termName != '\0') {
-        [[maybe_unused]] const bool known = AddTerminfoKeys(k.decoder, termName);
-    }
+    k.reader = MakeKeyReader(KeySource::Terminal, locale);
+    for (const KeyString& string : keyStrings) AddKeyString(k.reader, string.bytes, string.key);
     return k;
 }
 
@@ -120,39 +80,31 @@ Keyboard RedirectedKeyboard(int fd, const TextCharset& charset) {
     KeyWaitWakeFd();
     Keyboard k;
     k.fd = fd;
-    k.input = InputDecoderFor(charset);
+    k.reader = MakeKeyReader(KeySource::Stream, charset);
     return k;
 }
 
-Key WaitKey(Keyboard& k, const std::function<void()>& show) {
+std::optional<Key> TakeKey(Keyboard& k) {
     for (;;) {
         if (TakeBreakRequest()) return keys::CtrlBreak;
-        if (HasReadyKey(k)) {
-            // Input that never lets the wait block (`yes | vorn`) still has
-            // the screen shown every so many keys: what the run writes waits
-            // for the next showing, and must not grow without end.
-            if (show && k.keysUnshown >= kKeysBetweenShowings) {
-                k.keysUnshown = 0;
-                show();
-            }
-            ++k.keysUnshown;
-            return TakeReadyKey(k);
+        if (HasKey(k.reader)) {
+            ++k.keysSinceWait;
+            return *NextKey(k.reader);
         }
         if (k.atEnd) InputEnded(k);
-        if (ReadInput(k, 0)) continue;
-        if (show) {
-            k.keysUnshown = 0;
-            show();
-        }
-        ReadInput(k, WaitLimit(k));
+        if (!TakeIn(k, 0)) return std::nullopt;
     }
 }
 
+void AwaitInput(Keyboard& k) {
+    k.keysSinceWait = 0;
+    TakeIn(k, WaitLimit(k));
+}
+
 bool KeyWaiting(Keyboard& k) {
-    if (BreakRequested()) return true;
-    if (HasReadyKey(k)) return true;
-    if (!k.atEnd) ReadInput(k, 0);
-    return BreakRequested() || HasReadyKey(k);
+    if (BreakRequested() || HasKey(k.reader)) return true;
+    if (!k.atEnd) TakeIn(k, 0);
+    return BreakRequested() || HasKey(k.reader);
 }
 
 void DiscardKeys(Keyboard& k) {
@@ -160,9 +112,9 @@ void DiscardKeys(Keyboard& k) {
     DrainKeyWaitWakes();
     if (!k.terminal) return;  // a file's remaining bytes were not typed ahead
     tcflush(k.fd, TCIFLUSH);
-    while (!k.atEnd && ReadInput(k, 0)) {
+    while (!k.atEnd && TakeIn(k, 0)) {
     }
-    DecoderReset(k.decoder);
+    DropKeys(k.reader);
 }
 
 bool EnterRawMode() {

@@ -1,56 +1,49 @@
 #pragma once
-// The keyboard adapter: keys from the terminal (raw mode, bytes decoded into
-// keys) or from redirected standard input (each byte a typed code). Keys typed
-// ahead stay waiting until a question reads them; nothing discards them at the
-// start of a question.
+// The keyboard adapter: it waits for the bytes of the terminal (in raw mode)
+// or of redirected standard input, reads them and feeds them, with the time,
+// to the key reader, which makes the keys. Keys typed ahead stay waiting
+// until a question reads them; nothing discards them at the start of a
+// question.
 
 #include <cstddef>
-#include <functional>
+#include <optional>
 #include <vector>
 
-#include "model/key_decoder.hpp"
+#include "model/key_reader.hpp"
 #include "model/keys.hpp"
-#include "model/utf8_keys.hpp"
-#include "terminal/signals.hpp"
+#include "terminal/terminfo_keys.hpp"
 
 namespace vorn {
 
 struct Keyboard {
     int fd = -1;
-    bool terminal = false;  // bytes are decoded as a terminal sends them
-    KeyDecoder decoder;
-    // Redirected input: its keys read ahead, and whether the last key taken
-    // was a carriage return (a line feed right after it is part of the same
-    // line end).
-    InputDecoder input;
-    std::vector<Key> buffer;
-    std::size_t bufferPos = 0;
-    bool afterCarriageReturn = false;
+    bool terminal = false;  // the bytes come from a terminal
+    KeyReader reader;
     bool atEnd = false;  // end of file, or the terminal has gone away
-    // Keys taken since the screen was last shown (by the `show` of WaitKey).
-    std::size_t keysUnshown = 0;
+    // Keys taken since the keyboard last waited for input.
+    std::size_t keysSinceWait = 0;
 };
 
-// Keys that may be taken one after another without the screen being shown:
-// input that never pauses still sees its answers as they come, and what is
-// written for them stays bounded.
-inline constexpr std::size_t kKeysBetweenShowings = 4096;
-
-// Keys from a terminal on fd, with the key strings terminfo gives for
-// termName (null or unknown: the built-in forms only). Characters beyond
-// ASCII are read as UTF-8, or one byte each in a single-byte locale's set.
-// Does not change the terminal's modes: see EnterRawMode.
-Keyboard TerminalKeyboard(int fd, const char* termName, const TextCharset& locale = Cp437Charset());
+// Keys from a terminal on fd, which sends its special keys as the built-in
+// forms or as `keyStrings` (its terminfo entry's) and its characters in the
+// locale's set (see MakeKeyReader). Does not change the terminal's modes: see
+// EnterRawMode.
+Keyboard TerminalKeyboard(int fd, const std::vector<KeyString>& keyStrings,
+                          const TextCharset& locale = Cp437Charset());
 // Keys from redirected standard input (or any other byte stream) on fd, its
 // bytes read in `charset`, the locale's (code page 437: every byte its code).
 Keyboard RedirectedKeyboard(int fd, const TextCharset& charset = Cp437Charset());
 
-// Waits for the next key. `show`, when set, shows the screen: it runs each
-// time before the wait actually blocks, and before the next key after
-// kKeysBetweenShowings keys taken without it. Ctrl+Break comes from RequestBreak.
-// Redirected input that has ended: FailRun(InputPastEnd). A terminal that has
-// gone away ends the run with RunEnding TerminalLost.
-Key WaitKey(Keyboard& keyboard, const std::function<void()>& show);
+// The next key if one can be had without waiting: Ctrl+Break when
+// RequestBreak asked for it, else the oldest key read, after what has come
+// is read. Redirected input that has ended: FailRun(InputPastEnd). A terminal
+// that has gone away ends the run with RunEnding TerminalLost; what it left
+// unfinished is no key.
+std::optional<Key> TakeKey(Keyboard& keyboard);
+// Waits until input comes, a break is requested, the program is continued
+// or resized (the wakes of the signal owner), or the key reader's deadline
+// passes, and reads what came.
+void AwaitInput(Keyboard& keyboard);
 // Whether a key can be had without waiting.
 bool KeyWaiting(Keyboard& keyboard);
 // Drops every key typed so far (and a requested break).

@@ -15,22 +15,22 @@ std::string_view Trimmed(std::string_view text) {
 
 // Brings the current terminal line to `target` with the cursor after
 // `cursor` characters, using nothing but CR and rewriting.
-void UpdateLine(bool utf8, TerminalLine& line, const std::string& target, std::size_t cursor,
-                std::string& out) {
+void UpdateLine(const TextCharset& charset, TerminalLine& line, const std::string& target,
+                std::size_t cursor, std::string& out) {
     if (target == line.text && cursor == line.col) return;
     std::size_t at;
     if (line.col == line.text.size() && target.compare(0, line.text.size(), line.text) == 0) {
-        AppendGlyphs(utf8, std::string_view(target).substr(line.text.size()), out);
+        AppendGlyphs(charset, std::string_view(target).substr(line.text.size()), out);
         at = target.size();
     } else {
         out += '\r';
-        AppendGlyphs(utf8, target, out);
+        AppendGlyphs(charset, target, out);
         if (line.text.size() > target.size()) out.append(line.text.size() - target.size(), ' ');
         at = std::max(target.size(), line.text.size());
     }
     if (cursor < at) {
         out += '\r';
-        AppendGlyphs(utf8, std::string_view(target).substr(0, cursor), out);
+        AppendGlyphs(charset, std::string_view(target).substr(0, cursor), out);
     }
     line.text = target;
     line.col = cursor;
@@ -44,8 +44,8 @@ void EndLine(TerminalLine& line, std::string& out) {
 
 }  // namespace
 
-void PaintLines(bool utf8, TerminalLine& line, const TextScreen& s, const ScreenChanges& changes,
-                std::string& out) {
+void PaintLines(const TextCharset& charset, TerminalLine& line, const TextScreen& s,
+                const ScreenChanges& changes, std::string& out) {
     if (changes.cleared) {
         if (!line.text.empty()) EndLine(line, out);
         line.row = 1;
@@ -71,13 +71,13 @@ void PaintLines(bool utf8, TerminalLine& line, const TextScreen& s, const Screen
     }
     for (; row < current; ++row) {
         const std::string text(Trimmed(rowText(row)));
-        UpdateLine(utf8, line, text, text.size(), out);
+        UpdateLine(charset, line, text, text.size(), out);
         EndLine(line, out);
     }
     const std::string full = RowText(s, current);
     const std::size_t at = static_cast<std::size_t>(std::min(cursor.column, width + 1) - 1);
     const std::string target = full.substr(0, std::max(Trimmed(full).size(), at));
-    UpdateLine(utf8, line, target, at, out);
+    UpdateLine(charset, line, target, at, out);
     line.row = current;
 }
 

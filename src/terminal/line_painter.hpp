@@ -12,8 +12,9 @@ namespace vorn {
 
 // Appends to `out` what brings the terminal's lines up to the model, given
 // what changed since the last call (the rows that scrolled away included),
-// and updates `line` to match. `utf8`: glyphs as UTF-8, else "?".
-void PaintLines(bool utf8, TerminalLine& line, const TextScreen& screen,
+// and updates `line` to match, each glyph as AppendGlyph writes it in
+// `charset`.
+void PaintLines(const TextCharset& charset, TerminalLine& line, const TextScreen& screen,
                 const ScreenChanges& changes, std::string& out);
 
 // The terminal may show anything on its current line: the next call starts

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "terminal/terminal_caps.hpp"
+#include "text/text_charset.hpp"
 
 namespace vorn {
 
 // What the terminal can do and how the run uses it.
 struct TerminalProfile {
     TerminalCaps caps;
-    bool utf8 = false;        // glyphs of codes outside 32-126 as UTF-8, else "?"
-    bool colour = false;      // colour sequences are sent
-    bool lineByLine = false;  // no cursor addressing: plain lines
+    TextCharset charset = Cp437Charset();  // the glyphs' set (AppendGlyph)
+    bool colour = false;                   // colour sequences are sent
+    bool lineByLine = false;               // no cursor addressing: plain lines
 };
 
 // The terminal's size as TIOCGWINSZ tells it.

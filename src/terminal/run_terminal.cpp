@@ -5,8 +5,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <initializer_list>
+
+#include "terminal/signals.hpp"
 
 namespace vorn {
 namespace {
@@ -47,6 +50,19 @@ bool IsRunTerminal(int fd, int tty) noexcept {
     // (/dev/tty is a device of its own: only the terminal taken from the
     // streams has the same device number as a stream.)
     return (session != -1 && session == getsid(0)) || SameDevice(fd, tty);
+}
+
+bool EnterRawOutput() noexcept {
+    const int fd = TakenTerminal();
+    if (fd < 0) return false;
+    const pid_t foreground = tcgetpgrp(fd);
+    if (foreground != getpgrp() && !(foreground == -1 && errno == ENOTTY)) return false;
+    termios current{};
+    if (tcgetattr(fd, &current) != 0) return false;
+    SaveTerminalModes(current);
+    termios raw = current;
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    return tcsetattr(fd, TCSADRAIN, &raw) == 0;
 }
 
 }  // namespace vorn

@@ -15,4 +15,13 @@ int OpenRunTerminal() noexcept;
 // standard streams.
 bool IsRunTerminal(int fd, int tty) noexcept;
 
+// For a run that reads its keys from elsewhere (standard input redirected):
+// the taken terminal's output processing turned off, its modes saved first,
+// so that the screen's bytes reach it as written (a CR LF stays CR LF), and
+// its input left as it is. Only for the terminal's foreground job, or on a
+// terminal that is no controlling one: in the background, where setting
+// modes would stop the run, they stay as they are (false then, or when the
+// modes cannot be set).
+bool EnterRawOutput() noexcept;
+
 }  // namespace vorn

@@ -1,6 +1,8 @@
 #include "terminal/signals.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <cstring>
 #include <iterator>
 #include <vector>
+
+#include "process/standard_streams.hpp"
 
 namespace vorn {
 namespace {
@@ -45,6 +49,14 @@ struct TerminalHold {
     char handBack[256] = {};
 };
 
+// The messages held for standard error until the hand-back, copied where a
+// handler can write them out after its own hand-back. Reserved from the
+// start: a handler allocates nothing.
+struct MessagesHold {
+    volatile std::sig_atomic_t length = 0;
+    char text[64 * 1024] = {};
+};
+
 // What the printer changed: a tty's modes (and, during a stop, the run's
 // modes set aside) and the process group of a print command.
 struct PrinterHold {
@@ -56,6 +68,7 @@ struct PrinterHold {
 
 TerminalHold gTerminal;
 PrinterHold gPrinter;
+MessagesHold gMessages;
 
 // A break requested from a handler: the flag says so, the pipe wakes a
 // blocked poll (for a continue after a stop and a resize too). The flag is
@@ -83,6 +96,21 @@ sigset_t HeldSignals(RunKind kind = RunKind::Dialogue) noexcept {
     return set;
 }
 
+// One write(2) that never waits: the descriptor made non-blocking for it
+// alone (its file description may be shared with the shell). Async-signal-
+// safe; keeps errno.
+ssize_t WriteWithoutWaiting(int fd, const char* data, std::size_t length) noexcept {
+    const int savedErrno = errno;
+    const int flags = fcntl(fd, F_GETFL);
+    const bool blocking = flags != -1 && !(flags & O_NONBLOCK);
+    if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t n = write(fd, data, length);
+    const int writeErrno = errno;
+    if (blocking) fcntl(fd, F_SETFL, flags);
+    errno = n < 0 ? writeErrno : savedErrno;
+    return n;
+}
+
 // Without waiting: a terminal whose output is stopped (or whose reader has
 // stopped reading) must not hold an ending or a stop; what it cannot take
 // is lost.
@@ -90,11 +118,40 @@ void SendHandBackBytes() noexcept {
     const int fd = gTerminal.fd;
     const auto length = static_cast<std::size_t>(gTerminal.handBackLength);
     if (fd < 0 || length == 0) return;
-    const int flags = fcntl(fd, F_GETFL);
-    const bool blocking = flags != -1 && !(flags & O_NONBLOCK);
-    if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    [[maybe_unused]] const ssize_t ignored = write(fd, gTerminal.handBack, length);
-    if (blocking) fcntl(fd, F_SETFL, flags);
+    [[maybe_unused]] const ssize_t ignored = WriteWithoutWaiting(fd, gTerminal.handBack, length);
+}
+
+long MillisecondsSince(const timespec& start) noexcept {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1'000'000L;
+}
+
+// How long an ending waits at most for standard error to take the messages.
+constexpr long kMessagesPatienceMs = 500;
+
+// The messages held, on standard error, as the run's own end would write
+// them: standard error waited for only briefly, as a terminal there that
+// takes no more must not hold up the ending.
+void SendHeldMessagesNow() noexcept {
+    const char* data = gMessages.text;
+    auto left = static_cast<std::size_t>(gMessages.length);
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (left > 0) {
+        const ssize_t n = WriteWithoutWaiting(STDERR_FILENO, data, left);
+        if (n > 0) {
+            data += n;
+            left -= static_cast<std::size_t>(n);
+            continue;
+        }
+        const long waited = MillisecondsSince(start);
+        if (n == 0 || (errno != EAGAIN && errno != EINTR) || waited >= kMessagesPatienceMs) {
+            return;
+        }
+        pollfd p{STDERR_FILENO, POLLOUT, 0};
+        poll(&p, 1, static_cast<int>(kMessagesPatienceMs - waited));
+    }
 }
 
 // Whether the taken terminal is the run's to hand back: the run is its
@@ -157,6 +214,7 @@ extern "C" void OnEnding(int signo) {
     if (gTerminal.fd >= 0) close(gTerminal.fd);
     gTerminal.fd = -1;
     PutPrinterModesBack();
+    SendHeldMessagesNow();
     sigset_t none;
     sigemptyset(&none);
     SetAction(signo, SIG_DFL, 0, none);
@@ -241,6 +299,7 @@ void Install(const SignalRole& role) {
 }  // namespace
 
 void InstallSignalHandlers(RunKind kind) {
+    KeepHeldMessagesWith(KeepHeldMessages);
     stack_t stack{};
     stack.ss_sp = gAltStack;
     stack.ss_size = sizeof gAltStack;
@@ -282,6 +341,32 @@ void TakeTerminal(int fd) noexcept {
 
 int TakenTerminal() noexcept { return gTerminal.fd; }
 
+bool WriteFrame(int fd, std::string_view frame, std::size_t* calls) noexcept {
+    const int savedErrno = errno;
+    const sigset_t held = HeldSignals();
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &held, &previous);
+    int error = 0;
+    for (std::string_view rest = frame; !rest.empty();) {
+        const ssize_t n = WriteWithoutWaiting(fd, rest.data(), rest.size());
+        if (calls != nullptr) ++*calls;
+        if (n > 0) {
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The only wait, and the only time a handler may run: a terminal
+            // that takes nothing more holds up no ending.
+            pollfd p{fd, POLLOUT, 0};
+            ppoll(&p, 1, nullptr, &previous);
+        } else if (n == 0 || errno != EINTR) {
+            error = n == 0 ? EIO : errno;
+            break;
+        }
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    errno = error != 0 ? error : savedErrno;
+    return error == 0;
+}
+
 void SetHandBackBytes(std::string_view bytes) noexcept {
     const std::size_t length = std::min(bytes.size(), sizeof gTerminal.handBack);
     if (static_cast<std::size_t>(gTerminal.handBackLength) == length &&
@@ -305,9 +390,26 @@ bool TerminalModesSaved() noexcept { return gTerminal.fd >= 0 && gTerminal.modes
 void HandBackModes() noexcept {
     if (!TerminalModesSaved()) return;
     const int savedErrno = errno;
-    tcsetattr(gTerminal.fd, TCSADRAIN, &gTerminal.modes);
+    // In the background the terminal's modes are the foreground job's, and
+    // setting them would stop the run.
+    if (TerminalIsOurs()) tcsetattr(gTerminal.fd, TCSADRAIN, &gTerminal.modes);
     gTerminal.modesSaved = 0;
     errno = savedErrno;
+}
+
+void KeepHeldMessages(std::string_view held) noexcept {
+    constexpr std::string_view kCut = "vorn: more messages than an ending can hold\n";
+    constexpr std::size_t kRoom = sizeof gMessages.text;
+    const SignalsHeld signals;
+    if (held.size() <= kRoom) {
+        std::copy(held.begin(), held.end(), gMessages.text);
+        gMessages.length = static_cast<std::sig_atomic_t>(held.size());
+    } else {
+        const std::size_t kept = kRoom - kCut.size();
+        std::memcpy(gMessages.text, held.data(), kept);
+        std::memcpy(gMessages.text + kept, kCut.data(), kCut.size());
+        gMessages.length = static_cast<std::sig_atomic_t>(kRoom);
+    }
 }
 
 void CloseTerminal() noexcept {

@@ -1,8 +1,9 @@
 #pragma once
 // The one owner of the program's asynchronous signal state: the terminal's
 // descriptor with its saved modes and hand-back bytes, the break request and the
-// pipe that wakes a key wait, the stop-and-continue mark, and what the printer
-// changed (a tty's modes, a command's process group). Handlers touch nothing
+// pipe that wakes a key wait, the stop-and-continue mark, what the printer
+// changed (a tty's modes, a command's process group), and the messages held
+// for standard error. Handlers touch nothing
 // else and call only async-signal-safe functions.
 //
 // Every update from the program is made with the ending signals held, so a
@@ -12,6 +13,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace vorn {
@@ -25,8 +27,8 @@ enum class SignalAction {
     Continue,   // the terminal taken again when the screen is next shown; a key wait is woken
     Resize,     // a key wait is woken, so the screen is shown again at the new size at once
     Terminate,  // the terminal handed back (when it is the run's) and closed, the printer
-                // tty's modes put back, the print command ended; then the signal's own
-                // default action (status 128 + n)
+                // tty's modes put back, the print command ended, the messages held
+                // written; then the signal's own default action (status 128 + n)
     Crash,      // the same, on a stack of its own
 };
 
@@ -74,6 +76,16 @@ private:
 void TakeTerminal(int fd) noexcept;
 int TakenTerminal() noexcept;
 
+// Writes all of `frame` to `fd`, the taken terminal, with the ending and
+// stopping signals held, so that a handler's hand-back bytes come after it,
+// never inside a sequence; but only until the terminal takes no more: while
+// it waits for that, they are let through, so that a terminal nobody reads
+// holds up no ending and no stop (a handler then sends its hand-back bytes
+// only as far as the terminal takes them at once, which one that waits for
+// room does not). False at the first error, with errno kept; `calls`, when
+// given, counts the write(2) calls.
+bool WriteFrame(int fd, std::string_view frame, std::size_t* calls = nullptr) noexcept;
+
 // The bytes a handler writes to hand the terminal back: they undo what the
 // run changed on it. Copied (up to 256 bytes); nothing happens when they are
 // the bytes already set.
@@ -85,12 +97,22 @@ void SetHandBackBytes(std::string_view bytes) noexcept;
 // continue.)
 void SaveTerminalModes(const termios& modes) noexcept;
 bool TerminalModesSaved() noexcept;
-// Hands the saved modes back, once the output has drained, and forgets them.
+// Hands the saved modes back, once the output has drained, and forgets them
+// (in the background, where the terminal is another job's, only forgets).
 void HandBackModes() noexcept;
 
 // The end of the terminal's life in the run: the modes handed back
 // (HandBackModes), the descriptor closed and the terminal no longer taken.
 void CloseTerminal() noexcept;
+
+// ---- Messages
+
+// Keeps a copy of the messages held for standard error (HoldMessages), which
+// an ending by a signal writes there after its hand-back, without waiting
+// long for a standard error that takes no more. Up to 64 KiB; more ends in
+// a line that says so. InstallSignalHandlers makes the held messages come
+// here.
+void KeepHeldMessages(std::string_view held) noexcept;
 
 // ---- The break key and a waiting key wait
 
@@ -116,7 +138,8 @@ bool WasContinued() noexcept;
 // (-1, nullptr) once they are back. Every signal ending puts them back, and a
 // stop does until the continue.
 void HoldPrinterModes(int fd, const termios* saved) noexcept;
-// A print command runs in process group `group`; -1 once it has been reaped.
+// A print command runs in process group `group`; -1 once nothing of the group
+// is left.
 // Every signal ending sends it SIGTERM, so nothing of the run outlives it and
 // no half report is printed.
 void HoldPrinterCommand(pid_t group) noexcept;

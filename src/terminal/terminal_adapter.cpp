@@ -21,9 +21,7 @@ constexpr int kMaxBellsPerFrame = 8;
 
 void TerminalAdapter::Send(std::string_view data) {
     if (data.empty()) return;
-    // A handler's hand-back bytes come after the frame, never inside a sequence.
-    const SignalsHeld held;
-    if (!WriteAll(fd_, data, &writeCalls_)) lost_ = true;
+    if (!WriteFrame(fd_, data, &writeCalls_)) lost_ = true;
 }
 
 bool TerminalAdapter::Inactive() const { return fd_ < 0 || lost_ || handedBack_; }
@@ -31,7 +29,7 @@ bool TerminalAdapter::Inactive() const { return fd_ < 0 || lost_ || handedBack_;
 void TerminalAdapter::Compose(TextScreen& s, std::string& out, bool handBack) {
     const ScreenChanges changes = TakeChanges(s);
     if (terminal_.lineByLine) {
-        PaintLines(terminal_.utf8, line_, s, changes, out);
+        PaintLines(terminal_.charset, line_, s, changes, out);
     } else {
         TerminalSize size;
         const bool seen = QueryTerminalSize(fd_, size.rows, size.cols);
@@ -52,11 +50,12 @@ bool QueryTerminalSize(int fd, int& rows, int& cols) {
     return true;
 }
 
-TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, bool noColour) {
+TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, const TextCharset& charset,
+                                    bool noColour) {
     TerminalAdapter a;
     a.fd_ = fd;
     TerminalProfile& t = a.terminal_;
-    t.utf8 = utf8;
+    t.charset = charset;
     if (fd < 0) return a;
     t.caps = ReadTerminalCaps(fd, termName);
     t.lineByLine = !t.caps.cup;

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "model/text_screen.hpp"
-#include "report/text_charset.hpp"
+#include "text/text_charset.hpp"
 #include "terminal/paint_state.hpp"
 
 namespace vorn {
@@ -39,7 +39,7 @@ class TerminalAdapter {
     TerminalLine line_;           // the line painter's
     std::string signalHandBack_;  // see SignalHandBackBytes
 
-    friend TerminalAdapter OpenTerminalAdapter(int, const char*, bool, bool);
+    friend TerminalAdapter OpenTerminalAdapter(int, const char*, const TextCharset&, bool);
     friend const TerminalProfile& ProfileOf(const TerminalAdapter&);
     friend bool Lost(const TerminalAdapter&);
     friend void MarkLost(TerminalAdapter&);
@@ -57,10 +57,11 @@ class TerminalAdapter {
 };
 
 // Reads the capabilities of `termName` (null or empty: no TERM) for the
-// terminal on `fd` (-1: none). `utf8` says whether the locale is UTF-8;
-// `noColour` is the NO_COLOR convention. Never fails: an unknown terminal
-// gets the line-by-line path.
-TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, bool utf8, bool noColour);
+// terminal on `fd` (-1: none). `charset` is the locale's, the set the
+// glyphs are sent in; `noColour` is the NO_COLOR convention. Never fails: an
+// unknown terminal gets the line-by-line path.
+TerminalAdapter OpenTerminalAdapter(int fd, const char* termName, const TextCharset& charset,
+                                    bool noColour);
 
 // What the terminal can do and how the run uses it, as read at open.
 const TerminalProfile& ProfileOf(const TerminalAdapter& adapter);

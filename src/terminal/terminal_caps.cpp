@@ -108,6 +108,7 @@ TerminalCaps ReadCaps(const char* termName) {
     caps.cols = NumberCap("cols");
     ResolveColours(caps);
     ResolveShapes(caps, termName);
+    caps.keys = ReadTerminfoKeys();
     return caps;
 }
 

@@ -4,6 +4,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "terminal/terminfo_keys.hpp"
 
 namespace vorn {
 
@@ -28,6 +31,7 @@ struct TerminalCaps {
     bool xenl = false;  // the wrap is deferred after the last column
     int lines = 0;
     int cols = 0;
+    std::vector<KeyString> keys;  // the key strings, for the keyboard
 };
 
 // The capabilities of `termName` (null or empty: no TERM) for the terminal on

@@ -25,33 +25,26 @@ constexpr KeyCapability kCapabilities[] = {
     {"kNXT5", keys::CtrlPgDn},
 };
 
-void AddCapability(KeyDecoder& decoder, const char* name, Key key) {
+void AddCapability(std::vector<KeyString>& found, const char* name, Key key) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
-    DecoderAddSequence(decoder, value, key);
+    found.push_back({value, key});
 }
 
 }  // namespace
 
-bool AddTerminfoKeys(KeyDecoder& decoder, const char* termName) {
-    TERMINAL* const previous = cur_term;
-    int status = 0;
-    if (setupterm(termName, -1, &status) != OK) {
-        set_curterm(previous);
-        return false;
-    }
-    for (const KeyCapability& cap : kCapabilities) AddCapability(decoder, cap.name, cap.key);
+std::vector<KeyString> ReadTerminfoKeys() {
+    std::vector<KeyString> found;
+    for (const KeyCapability& cap : kCapabilities) AddCapability(found, cap.name, cap.key);
     // F1-F12; by the xterm convention kf13-kf24 are Shift, kf25-kf36 Ctrl and
     // kf49-kf60 Alt with F1-F12.
     for (int n = 1; n <= 12; ++n) {
-        AddCapability(decoder, ("kf" + std::to_string(n)).c_str(), keys::FunctionKey(n));
-        AddCapability(decoder, ("kf" + std::to_string(n + 12)).c_str(), keys::ShiftFunctionKey(n));
-        AddCapability(decoder, ("kf" + std::to_string(n + 24)).c_str(), keys::CtrlFunctionKey(n));
-        AddCapability(decoder, ("kf" + std::to_string(n + 48)).c_str(), keys::AltFunctionKey(n));
+        AddCapability(found, ("kf" + std::to_string(n)).c_str(), keys::FunctionKey(n));
+        AddCapability(found, ("kf" + std::to_string(n + 12)).c_str(), keys::ShiftFunctionKey(n));
+        AddCapability(found, ("kf" + std::to_string(n + 24)).c_str(), keys::CtrlFunctionKey(n));
+        AddCapability(found, ("kf" + std::to_string(n + 48)).c_str(), keys::AltFunctionKey(n));
     }
-    del_curterm(cur_term);
-    set_curterm(previous);
-    return true;
+    return found;
 }
 
 }  // namespace vorn

@@ -47,8 +47,14 @@ TEST(ChartText, LabelsAndTitleNameTheSides) {
     EXPECT_EQ(ChartTitle(request),
               "Perth: latitude 31.95\u00b0 S, longitude 115.86\u00b0 E, variation 1.50\u00b0 W "
               "(WMM2025, 2027-03-01)");
-    EXPECT_EQ(Fixed(-0.001, 2), "0.00");
-    EXPECT_EQ(Fixed(-0.01, 2), "-0.01");
+    // Halves away from zero, as the table's CSV has them.
+    request.site = Site{"Pittsburgh", 40.125f, 79.92f, 6.625f};
+    request.variationSource.reset();
+    EXPECT_EQ(
+        ChartTitle(request),
+        "Pittsburgh: latitude 40.13\u00b0 N, longitude 79.92\u00b0 W, variation 6.63\u00b0 W");
+    EXPECT_EQ(WithSide(-0.001, 2, "N", "S"), "0.00\u00b0");
+    EXPECT_EQ(WithSide(-0.01, 2, "N", "S"), "0.01\u00b0 S");
 }
 
 TEST(ChartText, ListLinesWrapBetweenLabels) {

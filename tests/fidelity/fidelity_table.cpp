@@ -28,7 +28,8 @@ int Refuse(const std::string& error) {
 
 int main(int argc, char** argv) {
     using namespace vorn;
-    const bool utf8 = ReadSettings().utf8;
+    const TextCharset locale = ReadSettings().locale;
+    const bool utf8 = locale.utf8;
     const CommandLine line = ParseCommandLine(argc, argv);
     if (line.action != CommandLineAction::Table) return Refuse(line.error);
     if (line.table.print) return Refuse("no printer here");
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
         if (const auto* error = std::get_if<SiteOptionError>(&read)) return Refuse(error->text);
         const TableRequest& request = std::get<TableRequest>(read);
         site = request.site;
-        table = FormattedTable(line.table.format, site, ComputeTable(site.site, request.slots));
+        table =
+            FormattedTable(line.table.format, site, ComputeTable(site.site, request.slots), locale);
     } catch (const RunEnding& ending) {
         std::cerr << FailureReportText(ending) << "\n";
         return static_cast<int>(ending.code);

@@ -1,18 +1,22 @@
-// libFuzzer target: the key decoder on any byte stream, with pauses. Every key
-// out is one of the key space, never more keys than bytes and never none for
-// bytes fed; a pause leaves no state behind; the time within a burst does not
-// matter; bytes each typed alone are each one key; and any sequence of whole
-// key forms (the xterm, tmux, Linux console and rxvt forms, UTF-8 characters)
-// decodes to exactly its keys, terminal strings (OSC, DCS, APC, PM, SOS) and
-// overlong control sequences being one key of no meaning each.
+// libFuzzer target: the key reader on any byte stream. From a terminal, with
+// pauses: every key out is one of the key space, never more keys than bytes
+// and never none for bytes fed; a pause leaves no state behind; the time
+// within a burst does not matter, nor how a burst is cut into reads; bytes
+// each typed alone are each one key; and any sequence of whole key forms (the
+// xterm, tmux, Linux console and rxvt forms, UTF-8 characters) decodes to
+// exactly its keys, terminal strings (OSC, DCS, APC, PM, SOS) and overlong
+// control sequences being one key of no meaning each. From a stream: the
+// keys do not depend on how the bytes are cut into reads, are never more than
+// the bytes, and keep every ASCII byte but the line ends.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "model/key_decoder.hpp"
+#include "model/key_reader.hpp"
 #include "fuzz_check.hpp"
 
 namespace {
@@ -35,42 +39,86 @@ Key AloneKey(std::uint8_t byte) {
     return keys::RefusedChar;      // a UTF-8 lead left unfinished, or no lead at all
 }
 
-void TakeKeys(KeyDecoder& decoder, std::vector<Key>& out) {
-    while (DecoderHasKey(decoder)) {
-        const Key key = DecoderPopKey(decoder);
-        VORN_FUZZ_CHECK(InKeySpace(key));
-        out.push_back(key);
+void TakeKeys(KeyReader& reader, std::vector<Key>& out) {
+    while (const std::optional<Key> key = NextKey(reader)) {
+        VORN_FUZZ_CHECK(InKeySpace(*key));
+        out.push_back(*key);
     }
 }
 
-// Feeds the stream msPerByte apart, kPause letting the timeout pass (when
-// pauses are on), and lets it pass once more at the end.
+std::string_view Bytes(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Feeds a terminal's stream msPerByte apart, kPause letting the timeout pass
+// (when pauses are on), and lets it pass once more at the end.
 std::vector<Key> Decode(std::span<const std::uint8_t> stream, int msPerByte, bool pauses) {
-    KeyDecoder decoder = MakeKeyDecoder();
+    KeyReader reader = MakeKeyReader(KeySource::Terminal);
     std::int64_t now = 1000;
     std::size_t fed = 0;
     std::vector<Key> out;
-    for (const std::uint8_t byte : stream) {
-        if (pauses && byte == kPause) {
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        if (pauses && stream[i] == kPause) {
             now += kEscapeTimeoutMs;
-            DecoderTick(decoder, now);
-            VORN_FUZZ_CHECK(!DecoderDeadline(decoder));
+            ReadKeys(reader, {}, now);
+            VORN_FUZZ_CHECK(!KeysDeadline(reader));
         } else {
-            DecoderFeed(decoder, byte, now);
+            ReadKeys(reader, Bytes(stream.subspan(i, 1)), now);
             ++fed;
-            const auto deadline = DecoderDeadline(decoder);
+            const auto deadline = KeysDeadline(reader);
             VORN_FUZZ_CHECK(!deadline || *deadline == now + kEscapeTimeoutMs);
             now += msPerByte;
         }
-        TakeKeys(decoder, out);
+        TakeKeys(reader, out);
         VORN_FUZZ_CHECK(out.size() <= fed);
     }
     now += kEscapeTimeoutMs;
-    DecoderTick(decoder, now);
-    VORN_FUZZ_CHECK(!DecoderDeadline(decoder));
-    TakeKeys(decoder, out);
+    ReadKeys(reader, {}, now);
+    VORN_FUZZ_CHECK(!KeysDeadline(reader));
+    TakeKeys(reader, out);
     VORN_FUZZ_CHECK(out.size() <= fed && (fed == 0) == out.empty());
     return out;
+}
+
+// A burst without pauses fed as reads cut where `cuts` says, all at one
+// moment, then the timeout.
+std::vector<Key> DecodeInReads(std::span<const std::uint8_t> burst,
+                               std::span<const std::uint8_t> cuts, KeySource source) {
+    KeyReader reader = MakeKeyReader(source, *FindTextCharset("UTF-8"));
+    std::vector<Key> out;
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < burst.size(); ++i) {
+        const std::size_t length = i < cuts.size() ? 1 + cuts[i] % 8 : burst.size() - at;
+        const std::size_t take = std::min(length, burst.size() - at);
+        ReadKeys(reader, Bytes(burst.subspan(at, take)), 1000);
+        at += take;
+        TakeKeys(reader, out);
+    }
+    if (source == KeySource::Stream) {
+        VORN_FUZZ_CHECK(!KeysDeadline(reader));
+        EndKeys(reader);
+    } else {
+        ReadKeys(reader, {}, 1000 + kEscapeTimeoutMs);
+    }
+    TakeKeys(reader, out);
+    return out;
+}
+
+// A stream: its keys, however it is cut into reads, and what of it survives.
+void CheckStream(std::span<const std::uint8_t> input) {
+    const std::vector<Key> whole = DecodeInReads(input, {}, KeySource::Stream);
+    VORN_FUZZ_CHECK(DecodeInReads(input, input, KeySource::Stream) == whole);
+    VORN_FUZZ_CHECK(whole.size() <= input.size());
+    std::vector<Key> ascii;
+    std::vector<Key> asciiKeys;
+    for (const std::uint8_t byte : input) {
+        if (byte < 0x80 && byte != '\r' && byte != '\n') ascii.push_back(byte);
+    }
+    for (const Key key : whole) {
+        VORN_FUZZ_CHECK((key >= 0 && key <= 255) || key == keys::RefusedChar);
+        if (key < 0x80 && key != keys::Enter) asciiKeys.push_back(key);
+    }
+    VORN_FUZZ_CHECK(asciiKeys == ascii);
 }
 
 struct KeyForm {
@@ -153,6 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> input(data, size);
     const std::vector<Key> decoded = Decode(input, 1, true);
     VORN_FUZZ_CHECK(Decode(input, 0, true) == decoded);
+    // Fed at one moment as reads of any length, the bytes (pauses taken as
+    // bytes) decode as byte by byte.
+    VORN_FUZZ_CHECK(DecodeInReads(input, input.subspan(size / 2), KeySource::Terminal) ==
+                    Decode(input, 0, false));
 
     // A pause resolves everything: the keys are those of each burst alone.
     std::vector<Key> bursts;
@@ -181,5 +233,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VORN_FUZZ_CHECK(Decode(alone, 1, true) == aloneKeys);
 
     CheckWholeForms(input);
+    CheckStream(input);
     return 0;
 }

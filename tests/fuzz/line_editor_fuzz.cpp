@@ -1,4 +1,4 @@
-// libFuzzer target: random key streams, through the key decoder, into the line
+// libFuzzer target: random key streams, through the key reader, into the line
 // editor, on screens of several widths with the line starting anywhere (also
 // right after a prompt that filled its row). After every key: the line holds
 // at most 255 characters, the cursor stands on the cell of its index, and the
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/key_decoder.hpp"
+#include "model/key_reader.hpp"
 #include "model/line_editor.hpp"
 #include "fuzz_check.hpp"
 
@@ -96,24 +96,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Editing e;
     Begin(e, setup);
-    KeyDecoder decoder = MakeKeyDecoder();
+    KeyReader reader = MakeKeyReader(KeySource::Terminal);
     std::int64_t now = 0;
     auto takeKeys = [&] {
-        while (DecoderHasKey(decoder)) {
-            const Key key = DecoderPopKey(decoder);
-            Step(e, setup, key, DecoderHasKey(decoder));
+        while (const std::optional<Key> key = NextKey(reader)) {
+            Step(e, setup, *key, HasKey(reader));
         }
     };
     for (std::size_t i = 3; i < size; ++i) {
         if (data[i] == kPause) {
             now += kEscapeTimeoutMs;
-            DecoderTick(decoder, now);
+            ReadKeys(reader, {}, now);
         } else {
-            DecoderFeed(decoder, data[i], now++);
+            ReadKeys(reader, {reinterpret_cast<const char*>(data + i), 1}, now++);
         }
         takeKeys();
     }
-    DecoderTick(decoder, now + kEscapeTimeoutMs);
+    ReadKeys(reader, {}, now + kEscapeTimeoutMs);
     takeKeys();
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "failure/failure.hpp"
-#include "model/key_decoder.hpp"
+#include "model/key_reader.hpp"
 
 namespace vorn {
 namespace {
@@ -181,14 +181,13 @@ TEST(LineEditorTest, AltWithAControlKeyKeepsTheLine) {
     };
     for (const Burst& b : bursts) {
         Editing e = Type("Pitt", {Left, Left}, 5, 58);
-        KeyDecoder decoder = MakeKeyDecoder();
-        for (char c : b.bytes) DecoderFeed(decoder, static_cast<unsigned char>(c), 0);
-        while (DecoderHasKey(decoder)) {
-            const Key key = DecoderPopKey(decoder);
-            e.result = EditorStep(e.state, e.screen, key, DecoderHasKey(decoder));
+        KeyReader reader = MakeKeyReader(KeySource::Terminal);
+        ReadKeys(reader, b.bytes, 0);
+        while (const std::optional<Key> key = NextKey(reader)) {
+            e.result = EditorStep(e.state, e.screen, *key, HasKey(reader));
         }
-        DecoderTick(decoder, 1000);
-        EXPECT_FALSE(DecoderHasKey(decoder)) << b.name;
+        ReadKeys(reader, {}, 1000);
+        EXPECT_FALSE(HasKey(reader)) << b.name;
         EXPECT_EQ(e.result, b.result) << b.name;
         EXPECT_EQ(e.state.line, "Pitt") << b.name;
         EXPECT_EQ(PendingChanges(e.screen).bells, 0) << b.name;

@@ -322,6 +322,39 @@ TEST_F(PrinterChannelTest, ReaderThatQuitsIsAFailureNotAKilledProcess) {
     EXPECT_EQ(code, FailureCode::DeviceIoError);
 }
 
+// Whatever the command leaves running in its group when its shell ends is
+// ended by the close, whether it takes SIGTERM, ignores it or is stopped.
+TEST_F(PrinterChannelTest, NothingOfACommandOutlivesTheClose) {
+    const std::string pids = (folder_ / "pids").string();
+    const std::string tell = "echo $! >> '" + pids + "'; ";
+    struct Case {
+        std::string command;
+        FailureCode atClose;
+    };
+    const Case cases[] = {
+        {"sleep 77 & " + tell + "cat > /dev/null", FailureCode::Normal},
+        {"(trap '' TERM; exec sleep 77) & " + tell + "cat > /dev/null", FailureCode::Normal},
+        {"sleep 77 & " + tell + "kill -STOP $!; cat > /dev/null", FailureCode::Normal},
+        {"(sleep 77 & " + tell + ") ; cat > /dev/null", FailureCode::Normal},  // an orphan
+        {"sleep 77 & " + tell + "cat > /dev/null; exit 3", FailureCode::DeviceIoError},
+        {"sleep 77 & " + tell + "exec sleep 5", FailureCode::DeviceTimeout},
+    };
+    for (const Case& c : cases) {
+        fs::remove(pids);
+        PrinterChannel printer("|" + c.command, std::chrono::milliseconds(300));
+        PrintPrinterNotes(printer);
+        EXPECT_EQ(ClosePrinter(printer), c.atClose) << c.command;
+        std::ifstream started(pids);
+        int count = 0;
+        for (pid_t pid; started >> pid; ++count) {
+            const bool left = fs::exists("/proc/" + std::to_string(pid));
+            EXPECT_FALSE(left) << c.command << ": process " << pid << " is still there";
+            if (left) ::kill(pid, SIGKILL);
+        }
+        EXPECT_EQ(count, 1) << c.command;
+    }
+}
+
 TEST_F(PrinterChannelTest, CommandThatHangsIsAPrinterNotReady) {
     using std::chrono::milliseconds;
     struct Case {

@@ -19,21 +19,22 @@ namespace fs = std::filesystem;
 
 TEST(PrinterCharsetTest, NamedForAllElseLocaleForACommand) {
     struct Case {
-        PrinterCharsetChoice choice;
+        const char* named;
+        const char* codeset;  // the locale's
         bool command;
         const char* eAcute;  // the bytes of code 0x82, or null when refused
     };
     const Case cases[] = {
-        {{"", "UTF-8"}, true, "\u00E9"},          {{"", "UTF-8"}, false, "\x82"},
-        {{"", "ISO-8859-1"}, true, "\u00E9"},    // what a spooler's filters read
-        {{"", "ANSI_X3.4-1968"}, true, "\x82"},  // the C locale: bytes as they are
-        {{"cp437", "UTF-8"}, true, "\x82"},       {{"utf8", "ANSI_X3.4-1968"}, false, "\u00E9"},
-        {{"Latin1", "UTF-8"}, false, "\xE9"},     {{"latin-one", "UTF-8"}, true, nullptr},
-        {{"latin-one", "UTF-8"}, false, nullptr},
+        {"", "UTF-8", true, "\u00E9"},          {"", "UTF-8", false, "\x82"},
+        {"", "ISO-8859-1", true, "\u00E9"},    // what a spooler's filters read
+        {"", "ANSI_X3.4-1968", true, "\x82"},  // the C locale: bytes as they are
+        {"cp437", "UTF-8", true, "\x82"},       {"utf8", "ANSI_X3.4-1968", false, "\u00E9"},
+        {"Latin1", "UTF-8", false, "\xE9"},     {"latin-one", "UTF-8", true, nullptr},
+        {"latin-one", "UTF-8", false, nullptr},
     };
     for (const Case& c : cases) {
-        const std::string what = c.choice.named + "/" + c.choice.locale + (c.command ? " |" : "");
-        const auto set = ChoosePrinterCharset(c.choice, c.command);
+        const std::string what = std::string(c.named) + "/" + c.codeset + (c.command ? " |" : "");
+        const auto set = ChoosePrinterCharset({c.named, LocaleTextCharset(c.codeset)}, c.command);
         if (c.eAcute == nullptr) {
             EXPECT_FALSE(set) << what;
         } else {
@@ -52,7 +53,7 @@ using PrinterCharsetFileTest = PrinterFolderTest;
 TEST_F(PrinterCharsetFileTest, Utf8ReportKeepsItsMarginInCharacters) {
     const fs::path file = folder_ / "utf8.prn";
     PrinterChannel printer(file.string());
-    printer.UseCharset({"UTF-8", ""});
+    printer.UseCharset({"UTF-8", LocaleTextCharset("")});
     PrintText(printer, std::string(81, '\x82'), kSite);  // the 81st begins a new line
     printer.PutLineEnd();
     PrintText(printer, "a\xb0\f", kSite);
@@ -68,7 +69,7 @@ TEST_F(PrinterCharsetFileTest, Utf8ReportKeepsItsMarginInCharacters) {
 TEST_F(PrinterCharsetFileTest, RefusedSetLeavesNoFile) {
     const fs::path file = folder_ / "never.prn";
     PrinterChannel printer(file.string());
-    printer.UseCharset({"latin-one", "UTF-8"});
+    printer.UseCharset({"latin-one", Utf8Charset()});
     EXPECT_EQ(FailureOf([&] { printer.PutChar('A'); }), FailureCode::DeviceUnavailable);
     EXPECT_FALSE(printer.IsOpen());
     EXPECT_FALSE(fs::exists(file));

@@ -89,7 +89,7 @@ TEST(SettingsTest, EachVariableAsTheRunTakesIt) {
         EXPECT_EQ(settings.printerCharset, c.charset);
         EXPECT_EQ(settings.term, c.term);
         EXPECT_EQ(settings.noColour, c.noColour);
-        EXPECT_EQ(settings.utf8, c.utf8);
+        EXPECT_EQ(settings.locale.utf8, c.utf8);
     }
 }
 

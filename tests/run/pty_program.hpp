@@ -25,9 +25,12 @@ struct PtyRun {
 };
 
 struct PtyStart {
-    bool controlling = true;  // the pty is the program's controlling terminal
-    int blocked = 0;          // a signal held in the program's mask from the start
-    int output = -1;          // its standard output instead of the pty
+    bool controlling = true;        // the pty is the program's controlling terminal
+    int blocked = 0;                // a signal held in the program's mask from the start
+    int output = -1;                // its standard output instead of the pty
+    int input = -1;                 // its standard input instead of the pty
+    int error = -1;                 // its standard error instead of the pty
+    const char* printer = nullptr;  // VORN_PRINTER (none: unset)
 };
 
 // vorn in a session of its own on a fresh 80 x 25 pty, TERM=xterm-256color.
@@ -41,12 +44,18 @@ inline PtyRun StartOnPty(const PtyStart& start = {}) {
         if (start.controlling && ioctl(pty.slave, TIOCSCTTY, 0) != 0) _exit(126);
         for (int stream = 0; stream < 3; ++stream) dup2(pty.slave, stream);
         if (start.output >= 0) dup2(start.output, STDOUT_FILENO);
+        if (start.input >= 0) dup2(start.input, STDIN_FILENO);
+        if (start.error >= 0) dup2(start.error, STDERR_FILENO);
         sigset_t held;
         sigemptyset(&held);
         if (start.blocked != 0) sigaddset(&held, start.blocked);
         sigprocmask(SIG_SETMASK, &held, nullptr);
         setenv("TERM", "xterm-256color", 1);
-        unsetenv("VORN_PRINTER");
+        if (start.printer != nullptr) {
+            setenv("VORN_PRINTER", start.printer, 1);
+        } else {
+            unsetenv("VORN_PRINTER");
+        }
         alarm(30);  // never hang a test run
         execl(VORN_BINARY, VORN_BINARY, static_cast<char*>(nullptr));
         _exit(127);

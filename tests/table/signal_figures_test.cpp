@@ -71,7 +71,8 @@ TEST(SignalFiguresTest, CsvRepeatsASatellitesLineForEachDayOfOutage) {
 TEST(SignalFiguresTest, JsonAndTextGiveNothingAsNullAndInWords) {
     const SignalRequest signal = Everything();
     const std::vector<TableRow> rows = Rows(kPittsburgh, signal);
-    const auto json = nlohmann::json::parse(JsonTable(kPittsburgh, rows, std::nullopt, signal));
+    const auto json =
+        nlohmann::json::parse(JsonTable(kPittsburgh, rows, std::nullopt, Utf8Charset(), signal));
     EXPECT_EQ(json["site"]["beamwidth"], 2.99);
     const auto& first = json["satellites"][0];
     EXPECT_EQ(first["sun_outages"].size(), 2u);
@@ -84,7 +85,7 @@ TEST(SignalFiguresTest, JsonAndTextGiveNothingAsNullAndInWords) {
     EXPECT_TRUE(second["sun_outages"].empty());
     EXPECT_TRUE(second["sun_compass"].is_null());
 
-    const std::string text = TextTable(kPittsburgh, rows, signal);
+    const std::string text = TextTable(kPittsburgh, rows, Utf8Charset(), signal);
     EXPECT_NE(text.find("\nSPACENET 2            24.83         12.32 E   E0 31 6E E0 C5    -0.17 "
                         "blocked\n"),
               std::string::npos)

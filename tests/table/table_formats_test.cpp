@@ -14,6 +14,8 @@
 #include "report/fields.hpp"
 #include "support/pittsburgh.hpp"
 #include "support/run_vorn.hpp"
+#include "text/text_charset.hpp"
+#include "text/utf8.hpp"
 
 namespace vorn {
 namespace {
@@ -162,6 +164,63 @@ TEST(TableFormatsTest, TextIsTheRedirectedScreenWithPlainLineEnds) {
     }
     const Site site = Pittsburgh();
     EXPECT_EQ(TextTable(site, ComputeTable(site)), expected);
+}
+
+// A name in UTF-8 takes one column a character, as a typed one does on the
+// screen: the city stays on the label's line while its characters fit there,
+// and a city of more different characters than the screen can stand in for
+// comes whole on a line of its own.
+TEST(TableFormatsTest, TextTableCountsTheCharactersOfUtf8Names) {
+    std::string accents;
+    for (int i = 0; i < 30; ++i) accents += "\u00E9";  // 60 bytes
+    std::string ideographs;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 200; ++c) AppendUtf8(c, ideographs);
+    const struct {
+        std::string city;
+        std::string line;
+    } cases[] = {
+        {accents, "for the city of   " + accents + "\n"},
+        {ideographs, "for the city of   \n" + ideographs + "\n"},
+    };
+    for (const auto& c : cases) {
+        Site site = Pittsburgh();
+        site.city = c.city;
+        const std::string text = TextTable(site, ComputeTable(site, {}), Utf8Charset());
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_TRUE(IsUtf8(text));
+    }
+    // In a set of one byte a character the bytes are the characters.
+    Site site = Pittsburgh();
+    site.city = std::string(60, '\xE9');
+    const auto latin1 = FindTextCharset("ISO-8859-1");
+    if (!latin1) GTEST_SKIP() << "iconv has no ISO-8859-1 here";
+    EXPECT_NE(TextTable(site, {}, *latin1).find("for the city of   \n" + site.city + "\n"),
+              std::string::npos);
+}
+
+TEST(TableFormatsTest, JsonWritesNamesInUtf8WhateverTheirSet) {
+    const auto latin1 = FindTextCharset("ISO-8859-1");
+    if (!latin1) GTEST_SKIP() << "iconv has no ISO-8859-1 here";
+    Site site = Pittsburgh();
+    const struct {
+        const TextCharset& names;
+        std::string city, written;
+    } cases[] = {
+        {*latin1,
+         "Montr\xE9"
+         "al",
+         "Montr\u00E9al"},
+        {Utf8Charset(), "Montr\u00E9al", "Montr\u00E9al"},
+        {Cp437Charset(), "Montr\u00E9al", "Montr\u00E9al"},  // the C locale: as it stands
+    };
+    for (const auto& c : cases) {
+        site.city = c.city;
+        std::vector<CatalogueEntry> slots = {{77.0f, c.city}};
+        const auto json = nlohmann::json::parse(
+            JsonTable(site, ComputeTable(site, slots), std::nullopt, c.names));
+        EXPECT_EQ(json["site"]["name"], c.written);
+        EXPECT_EQ(json["satellites"][0]["name"], c.written);
+    }
 }
 
 // Where the dialogue divides by zero (every slot on the equator; under a slot

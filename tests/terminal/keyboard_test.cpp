@@ -12,7 +12,8 @@
 
 #include "failure/failure.hpp"
 #include "support/pty.hpp"
-#include "terminal/terminfo_keys.hpp"
+#include "terminal/signals.hpp"
+#include "terminal/terminal_caps.hpp"
 
 namespace vorn {
 namespace {
@@ -26,12 +27,20 @@ int PipeWith(const std::string& bytes) {
     return fds[0];
 }
 
+// The next key, waited for as long as it takes.
+Key WaitKey(Keyboard& keyboard) {
+    for (;;) {
+        if (const std::optional<Key> key = TakeKey(keyboard)) return *key;
+        AwaitInput(keyboard);
+    }
+}
+
 // Every key up to the end of the input; the end itself must be
 // "Input past end of file".
 std::vector<Key> KeysUntilEnd(Keyboard& keyboard) {
     std::vector<Key> out;
     try {
-        for (;;) out.push_back(WaitKey(keyboard, {}));
+        for (;;) out.push_back(WaitKey(keyboard));
     } catch (const RunEnding& ending) {
         EXPECT_EQ(ending.kind, EndingKind::Failure);
         EXPECT_EQ(ending.code, FailureCode::InputPastEnd);
@@ -74,26 +83,6 @@ TEST(KeyboardTest, RedirectedBytesInAUtf8LocaleAreCharacters) {
     close(keyboard.fd);
 }
 
-// Input that never lets the wait block (`yes | vorn`): the screen is still
-// shown every kKeysBetweenShowings keys, so the answers come as the lines do.
-TEST(KeyboardTest, InputThatNeverPausesStillHasTheScreenShown) {
-    const std::size_t count = 3 * kKeysBetweenShowings + 10;
-    Keyboard keyboard = RedirectedKeyboard(PipeWith(std::string(count, 'y')));
-    std::size_t taken = 0;
-    std::vector<std::size_t> shownAfter;
-    try {
-        for (;;) {
-            WaitKey(keyboard, [&] { shownAfter.push_back(taken); });
-            ++taken;
-        }
-    } catch (const RunEnding&) {
-    }
-    EXPECT_EQ(taken, count);
-    const std::size_t every = kKeysBetweenShowings;
-    EXPECT_EQ(shownAfter, (std::vector<std::size_t>{every, 2 * every, 3 * every}));
-    close(keyboard.fd);
-}
-
 TEST(KeyboardTest, KeyWaitingOnRedirectedInput) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -101,9 +90,10 @@ TEST(KeyboardTest, KeyWaitingOnRedirectedInput) {
     EXPECT_FALSE(KeyWaiting(keyboard));
     ASSERT_EQ(write(fds[1], "x\r\n", 3), 3);
     EXPECT_TRUE(KeyWaiting(keyboard));
-    EXPECT_EQ(WaitKey(keyboard, {}), 'x');
-    EXPECT_EQ(WaitKey(keyboard, {}), keys::Enter);
+    EXPECT_EQ(WaitKey(keyboard), 'x');
+    EXPECT_EQ(WaitKey(keyboard), keys::Enter);
     EXPECT_FALSE(KeyWaiting(keyboard));  // the LF of CR LF is no key
+    EXPECT_EQ(TakeKey(keyboard), std::nullopt);
     close(fds[1]);
     EXPECT_FALSE(KeyWaiting(keyboard));
     close(fds[0]);
@@ -129,10 +119,10 @@ TEST(KeyboardTest, RawModeIsSetAndHandedBack) {
     EXPECT_EQ(raw.c_cc[VTIME], 0);
 
     // Ctrl-C arrives as a code, Enter as CR, bytes one at a time.
-    Keyboard keyboard = TerminalKeyboard(pty.slave, nullptr);
+    Keyboard keyboard = TerminalKeyboard(pty.slave, {});
     pty.Type("\x03\r");
-    EXPECT_EQ(WaitKey(keyboard, {}), 3);
-    EXPECT_EQ(WaitKey(keyboard, {}), keys::Enter);
+    EXPECT_EQ(WaitKey(keyboard), 3);
+    EXPECT_EQ(WaitKey(keyboard), keys::Enter);
 
     HandBackModes();
     EXPECT_FALSE(TerminalModesSaved());
@@ -163,10 +153,10 @@ TEST(KeyboardTest, TerminalCharactersInTheLocalesSet) {
         Pty pty;
         TakeTerminal(pty.slave);
         ASSERT_TRUE(EnterRawMode());
-        Keyboard keyboard = TerminalKeyboard(pty.slave, nullptr, c.locale);
+        Keyboard keyboard = TerminalKeyboard(pty.slave, {}, c.locale);
         pty.Type(c.typed);
         std::vector<Key> got;
-        for (std::size_t i = 0; i < c.keys.size(); ++i) got.push_back(WaitKey(keyboard, {}));
+        for (std::size_t i = 0; i < c.keys.size(); ++i) got.push_back(WaitKey(keyboard));
         EXPECT_EQ(got, c.keys) << testing::PrintToString(std::string(c.typed));
         HandBackModes();
         TakeTerminal(-1);
@@ -177,26 +167,24 @@ TEST(KeyboardTest, TerminalKeysAreDecodedAndTypedAheadKeysStay) {
     Pty pty;
     TakeTerminal(pty.slave);
     ASSERT_TRUE(EnterRawMode());
-    Keyboard keyboard = TerminalKeyboard(pty.slave, "linux");
-    // Typed before anyone asks: still there afterwards.
+    Keyboard keyboard = TerminalKeyboard(pty.slave, ReadTerminalCaps(pty.slave, "linux").keys);
+    // Typed before anyone asks: still there afterwards, each taken without a wait.
     pty.Type("\x1b[1;5D\xc3\xa9\x1b\t");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(KeyWaiting(keyboard));
-    int showings = 0;
-    const auto show = [&] { ++showings; };
-    EXPECT_EQ(WaitKey(keyboard, show), keys::CtrlLeft);
-    EXPECT_EQ(WaitKey(keyboard, show), 0x82);
-    EXPECT_EQ(WaitKey(keyboard, show), keys::ShiftTab);  // terminfo's kcbt for linux
-    EXPECT_EQ(showings, 0);                              // nothing blocked
+    EXPECT_EQ(TakeKey(keyboard), keys::CtrlLeft);
+    EXPECT_EQ(TakeKey(keyboard), 0x82);
+    EXPECT_EQ(TakeKey(keyboard), keys::ShiftTab);  // terminfo's kcbt for linux
+    EXPECT_EQ(keyboard.keysSinceWait, 3u);
     EXPECT_FALSE(KeyWaiting(keyboard));
 
-    // A lone Esc comes out once its 50 ms have passed; the wait blocked once.
+    // A lone Esc comes out once its 50 ms have passed, after a wait.
     pty.Type("\x1b");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(WaitKey(keyboard, show), keys::Esc);
+    EXPECT_EQ(WaitKey(keyboard), keys::Esc);
     EXPECT_GE(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(kEscapeTimeoutMs - 5));
-    EXPECT_EQ(showings, 1);
+    EXPECT_EQ(keyboard.keysSinceWait, 1u);
 
     pty.Type("abc");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -205,12 +193,13 @@ TEST(KeyboardTest, TerminalKeysAreDecodedAndTypedAheadKeysStay) {
     HandBackModes();
 }
 
+// The key strings come with the terminal's other capabilities, from one
+// reading of terminfo.
 TEST(KeyboardTest, TerminfoKeysForAnUnknownTerminal) {
-    KeyDecoder decoder = MakeKeyDecoder();
-    EXPECT_FALSE(AddTerminfoKeys(decoder, "no-such-terminal-here"));
-    EXPECT_TRUE(AddTerminfoKeys(decoder, "xterm-256color"));
-    EXPECT_EQ(decoder.sequences.at("\x1b[1;5D"), keys::CtrlLeft);  // kLFT5
-    EXPECT_EQ(decoder.sequences.at("\x1b[1;3P"), keys::AltF1);     // kf49
+    EXPECT_TRUE(ReadTerminalCaps(-1, "no-such-terminal-here").keys.empty());
+    const Keyboard keyboard = TerminalKeyboard(-1, ReadTerminalCaps(-1, "xterm-256color").keys);
+    EXPECT_EQ(keyboard.reader.sequences.at("\x1b[1;5D"), keys::CtrlLeft);  // kLFT5
+    EXPECT_EQ(keyboard.reader.sequences.at("\x1b[1;3P"), keys::AltF1);     // kf49
 }
 
 std::atomic<int> gInterrupts{0};
@@ -224,7 +213,7 @@ TEST(KeyboardTest, BreakRequestFromASignalWakesTheWait) {
     Pty pty;
     TakeTerminal(pty.slave);
     ASSERT_TRUE(EnterRawMode());
-    Keyboard keyboard = TerminalKeyboard(pty.slave, nullptr);
+    Keyboard keyboard = TerminalKeyboard(pty.slave, {});
     struct sigaction action {};
     struct sigaction previous {};
     action.sa_handler = OnInterrupt;
@@ -235,19 +224,19 @@ TEST(KeyboardTest, BreakRequestFromASignalWakesTheWait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         kill(getpid(), SIGINT);
     });
-    int showings = 0;
-    EXPECT_EQ(WaitKey(keyboard, [&] { ++showings; }), keys::CtrlBreak);
+    EXPECT_EQ(TakeKey(keyboard), std::nullopt);
+    AwaitInput(keyboard);  // until the signal's wake
+    EXPECT_EQ(TakeKey(keyboard), keys::CtrlBreak);
     sender.join();
     EXPECT_EQ(gInterrupts.load(), 1);
-    EXPECT_EQ(showings, 1);
 
     // Requested while nothing waits: it waits as a key for the next question,
     // ahead of what was typed; discarding drops it.
     pty.Type("x");
     RequestBreak();
     EXPECT_TRUE(KeyWaiting(keyboard));
-    EXPECT_EQ(WaitKey(keyboard, {}), keys::CtrlBreak);
-    EXPECT_EQ(WaitKey(keyboard, {}), 'x');
+    EXPECT_EQ(WaitKey(keyboard), keys::CtrlBreak);
+    EXPECT_EQ(WaitKey(keyboard), 'x');
     RequestBreak();
     DiscardKeys(keyboard);
     EXPECT_FALSE(KeyWaiting(keyboard));

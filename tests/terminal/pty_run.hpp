@@ -35,7 +35,8 @@ struct TermRun {
     explicit TermRun(const char* term, bool utf8 = true, bool noColour = false, int rows = 25,
                      int cols = 80)
         : pty(PtyModes::Raw, rows, cols),
-          adapter(OpenTerminalAdapter(pty.slave, term, utf8, noColour)),
+          adapter(OpenTerminalAdapter(pty.slave, term, utf8 ? Utf8Charset() : Cp437Charset(),
+                                      noColour)),
           screen(MakeScreenFor(adapter)) {}
 
     void SetUp() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "process/standard_streams.hpp"
 #include "support/pty.hpp"
 #include "support/run_vorn.hpp"
 #include "terminal/keyboard.hpp"
@@ -236,6 +237,108 @@ TEST(SignalsTest, AnEndingOrAStopDoesNotWaitForATerminalThatTakesNoOutput) {
         AwaitReady(ready[0]);
         kill(child, signo);
         int status = 0;
+        for (int i = 0; i < 500 && waitpid(child, &status, WNOHANG | WUNTRACED) == 0; ++i) {
+            usleep(10000);
+        }
+        const bool ended = signo == SIGTERM ? WIFSIGNALED(status) && WTERMSIG(status) == signo
+                                            : WIFSTOPPED(status) && WSTOPSIG(status) == signo;
+        EXPECT_TRUE(ended) << "held by the terminal; wait status " << status;
+        EXPECT_TRUE(SameModes(terminal.Modes(), before)) << "terminal modes left changed";
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        for (int fd : ready) close(fd);
+    }
+}
+
+// The messages held for standard error while the run has the terminal come
+// after the hand-back when a signal ends the run, as they do at its own end;
+// once sent, they are not sent again.
+TEST(SignalsTest, AnEndingWritesTheMessagesHeldAfterItsHandBack) {
+    const std::string tooMany(70'000, 'm');
+    const std::string cut = "vorn: more messages than an ending can hold\n";
+    struct Case {
+        std::vector<std::string> messages;
+        bool sentBefore;
+        std::string written;  // on standard error after the hand-back bytes
+    };
+    const Case cases[] = {
+        {{"vorn: one", "two\n"}, false, "vorn: one\ntwo\n"},
+        {{"vorn: one", "two\n"}, true, ""},
+        {{}, false, ""},
+        {{tooMany}, false, tooMany.substr(0, 65'536 - cut.size()) + cut},
+    };
+    for (const Case& c : cases) {
+        Pty terminal;
+        int ready[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(terminal.slave, STDERR_FILENO);
+            InstallSignalHandlers();
+            HoldMessages();
+            TakeTerminal(dup(terminal.slave));
+            SetHandBackBytes(kHandBack);
+            for (const std::string& message : c.messages) WriteMessage(message);
+            if (c.sentBefore) {
+                SendHeldMessages();
+                Check(write(STDERR_FILENO, "|", 1) == 1, 92);
+            }
+            SignalReady(ready[1]);
+            for (;;) pause();
+        }
+        AwaitReady(ready[0]);
+        // Read as it comes: more than the terminal holds may be written.
+        std::string arrived;
+        kill(child, SIGTERM);
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) arrived += terminal.Arrived();
+        arrived += terminal.Arrived();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+        // (The terminal, in the modes a new one has, ends each line with CR LF.)
+        std::string lines;
+        for (std::size_t at = 0; at < arrived.size(); ++at) {
+            if (arrived.compare(at, 2, "\r\n") != 0) lines += arrived[at];
+        }
+        const std::string before = c.sentBefore ? "vorn: one\ntwo\n|" : "";
+        const std::string expected = before + std::string(kHandBack) + c.written;
+        EXPECT_TRUE(lines == expected) << "expected " << expected.size() << " bytes, not "
+                                       << lines.size() << ": " << lines.substr(0, 80);
+        for (int fd : ready) close(fd);
+    }
+}
+
+// A frame the terminal cannot take (its output stopped) waits for it with
+// the ending and stopping signals let through: SIGTERM ends the run, and
+// SIGTSTP stops it, at once, and a standard error on that terminal, with
+// messages held, holds up the ending no more than briefly.
+TEST(SignalsTest, AFrameTheTerminalCannotTakeHoldsUpNoEndingAndNoStop) {
+    for (const int signo : {SIGTERM, SIGTSTP}) {
+        SCOPED_TRACE(strsignal(signo));
+        Pty terminal;
+        const termios before = terminal.Modes();
+        int ready[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            setpgid(0, 0);
+            dup2(terminal.slave, STDERR_FILENO);
+            InstallSignalHandlers();
+            HoldMessages();
+            WriteMessage("vorn: held");
+            TakeTerminal(terminal.slave);
+            Check(EnterRawMode(), 90);
+            SetHandBackBytes(kHandBack);
+            Check(tcflow(terminal.slave, TCOOFF) == 0, 91);
+            SignalReady(ready[1]);
+            WriteFrame(terminal.slave, std::string(1 << 20, 'x'));
+            _exit(93);  // not reached: the terminal takes nothing
+        }
+        setpgid(child, child);
+        AwaitReady(ready[0]);
+        usleep(200'000);  // into the wait for the terminal
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the frame did not wait";
+        kill(child, signo);
         for (int i = 0; i < 500 && waitpid(child, &status, WNOHANG | WUNTRACED) == 0; ++i) {
             usleep(10000);
         }

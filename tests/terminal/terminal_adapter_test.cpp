@@ -167,7 +167,7 @@ TEST(TerminalAdapterTest, TheHandBackLeavesAFreshLine) {
 }
 
 TEST(TerminalAdapterTest, NoTerminalActsOnTheModelAlone) {
-    TerminalAdapter adapter = OpenTerminalAdapter(-1, "xterm-256color", true, false);
+    TerminalAdapter adapter = OpenTerminalAdapter(-1, "xterm-256color", Utf8Charset(), false);
     TextScreen screen = MakeScreenFor(adapter);
     EXPECT_EQ(ScreenWidth(screen), 80);
     EXPECT_EQ(ScreenHeight(screen), 25);
@@ -202,10 +202,12 @@ TEST(TerminalAdapterTest, SignalHandBackBytesUndoTheRunsChanges) {
     // writes, so nothing in them depends on the terminal's size.
     const char* expected = "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h";
     Pty pty;
-    const TerminalAdapter adapter = OpenTerminalAdapter(pty.slave, "xterm-256color", true, false);
+    const TerminalAdapter adapter =
+        OpenTerminalAdapter(pty.slave, "xterm-256color", Utf8Charset(), false);
     EXPECT_EQ(SignalHandBackBytes(adapter), expected);
     pty.Resize(40, 100);
-    const TerminalAdapter grown = OpenTerminalAdapter(pty.slave, "xterm-256color", true, false);
+    const TerminalAdapter grown =
+        OpenTerminalAdapter(pty.slave, "xterm-256color", Utf8Charset(), false);
     EXPECT_EQ(SignalHandBackBytes(grown), expected);
 }
 
