@@ -65,8 +65,14 @@ std::variant<double, SiteOptionError> RangedNumber(std::string_view option,
     return *number;
 }
 
+// --date, or the day of --time (whose whole value the element sets' reader
+// checks), or today.
 std::variant<CalendarDate, SiteOptionError> SunDay(const TableOptions& options,
                                                    CalendarDate today) {
+    if (!options.date && options.time && options.time->size() > 10) {
+        const auto day = ReadIsoDate(std::string_view(*options.time).substr(0, 10));
+        if (day && IsCalendarDate(*day) && day->year >= 1900 && day->year <= 2099) return *day;
+    }
     if (!options.date) return today;
     const auto wrong = [&options](std::string_view why) {
         return SiteOptionError{InvalidArgument("--date", *options.date, why)};

@@ -36,7 +36,8 @@ struct SignalRequest {
 // The dish's diameter above 0 and at most 100 m, the frequency 1 to 100 GHz,
 // the offset 0 to 45 degrees, each a plain decimal number; each obstacle by
 // ReadObstacle, each horizon file by ReadHorizonFile; the date for the sun
-// as --date is read for the model, from 1900 to 2099 (today without it).
+// as --date is read for the model, from 1900 to 2099 (without it the day of
+// --time, or today).
 // The first refusal names the option, and the file and line.
 std::variant<SignalRequest, SiteOptionError> ReadSignalOptions(const TableOptions& options,
                                                                CalendarDate today);

@@ -115,6 +115,13 @@ TEST(SignalOptionsTest, ValuesAtTheirBoundsAndTheBeamwidthWhenItIsShown) {
             EXPECT_EQ(request.day, c.day);
         }
     }
+    // Without --date, the sun's day is that of --time.
+    TableOptions timed;
+    timed.sunCompass = true;
+    timed.time = "2027-03-01T12:00Z";
+    const auto read = ReadSignalOptions(timed, kToday);
+    ASSERT_TRUE(std::holds_alternative<SignalRequest>(read));
+    EXPECT_EQ(std::get<SignalRequest>(read).day, (CalendarDate{2027, 3, 1}));
 }
 
 }  // namespace
