@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,7 +51,8 @@ int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& 
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
     const TextCharset& locale = settings.locale;
-    ChartRequest request{site.site, {}, std::nullopt};
+    ChartRequest request;
+    request.site = site.site;
     request.site.city = NameInUtf8(site.site.city, locale);
     if (site.model) {
         request.variationSource =
@@ -136,10 +138,14 @@ int RunTable(const TableOptions& options, const Settings& settings,
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
+            ChartRequest chart = ChartOf(site, rows, settings);
+            if (options.chartView) {
+                chart.view = *options.chartView == ChartViewChoice::Polar ? ChartView::Polar
+                                                                          : ChartView::Strip;
+            }
             // No ending from outside may leave the chart's temporary file.
-            const SignalsHeld held(RunKind::Table);
-            const auto error =
-                WriteChartFile(*options.chart, *chartFormat, ChartOf(site, rows, settings));
+            chart.holdEndings = [] { return std::make_shared<SignalsHeld>(RunKind::Table); };
+            const auto error = WriteChartFile(*options.chart, *chartFormat, chart);
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {
