@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/look_angles.hpp"
-#include "failure/failure.hpp"
 
 namespace vorn {
 namespace {
@@ -28,21 +27,13 @@ ArcSample HorizonBetween(const ArcSample& below, const ArcSample& above) {
     return ArcSample{static_cast<float>(Wrapped(below.trueAzimuth + step * t)), 0.0f};
 }
 
-// The angles the table shows: the engine's, and where its arithmetic
-// divides by zero (a site on the equator, a slot at the zenith or the
-// antipode) those of the vector form. Straight up or down there is no
-// azimuth; the point stands on the meridian on the equator's side, where
-// the chart's strip has its middle.
+// The angles the table shows. Straight up or down there is no azimuth; the
+// point stands on the meridian on the equator's side, where the chart's
+// strip has its middle.
 LookAngles TableAngles(const Site& site, float longitude) {
-    try {
-        return ComputeLookAngles(site, longitude);
-    } catch (const RunEnding& ending) {
-        if (ending.code != FailureCode::DivisionByZero) throw;
-        const VectorLookAngles angles = ComputeVectorLookAngles(site, longitude);
-        const float meridian = site.latitude < 0 ? 0.0f : 180.0f;
-        return LookAngles{angles.elevation,
-                          angles.azimuth.value_or(meridian + site.magneticVariation)};
-    }
+    const VectorLookAngles angles = ComputeTableLookAngles(site, longitude);
+    const float meridian = site.latitude < 0 ? 0.0f : 180.0f;
+    return LookAngles{angles.elevation, angles.azimuth.value_or(meridian + site.magneticVariation)};
 }
 
 }  // namespace
