@@ -1,6 +1,7 @@
 #include "flow/sun_figures.hpp"
 
 #include <chrono>
+#include <cmath>
 
 #include "sun/sun_outages.hpp"
 #include "sun/sun_path.hpp"
@@ -47,6 +48,31 @@ void AddSunFigures(std::span<TableRow> rows, const Site& site, const SignalReque
             }
         }
     }
+}
+
+std::vector<ChartSunPoint> SunPathOfLongestOutage(std::span<const TableRow> rows,
+                                                  const Site& site) {
+    const OutageTimes* longest = nullptr;
+    for (const TableRow& row : rows) {
+        for (const OutageTimes& outage : row.signal.sunOutages) {
+            if (!longest || outage.end - outage.start > longest->end - longest->start) {
+                longest = &outage;
+            }
+        }
+    }
+    if (!longest) return {};
+    const GeodeticSite place{site.latitude, -site.longitude, 0.0};
+    // The local day: from local mean midnight, as the sun compass's.
+    const double shift = LocalMidnight(place, 0.0);
+    const double dayStart = std::floor((longest->peak - shift) / 86'400.0) * 86'400.0 + shift;
+    const EarthVector here = SitePosition(place);
+    SunPath sun;
+    std::vector<ChartSunPoint> path;
+    for (double t = dayStart; t <= dayStart + 86'400.0; t += 300.0) {
+        const Bearing bearing = BearingAt(place, Minus(sun.PositionAt(t), here));
+        path.push_back({bearing.azimuth, bearing.elevation});
+    }
+    return path;
 }
 
 }  // namespace vorn

@@ -2,8 +2,9 @@
 """Whether the signal gets through, end to end: the built program's dish,
 motor, clearance and sun figures in JSON, CSV and text, checked against
 values worked out here from their formulas and against the sun outages and
-sun-compass times of tests/data (astropy), and every refusal of a bad value
-(status 2, the option, file and line named, nothing on standard output).
+sun-compass times of tests/data (astropy); the chart's marks of them; and
+every refusal of a bad value (status 2, the option, file and line named,
+nothing on standard output).
 
 Usage: signal_table_test.py VORN DATA_DIR
 """
@@ -203,6 +204,30 @@ def sun_compass():
                   f"{where}: sun at {compass['sun_elevation']}, want {want['sun_elevation']}")
 
 
+def chart_marks():
+    # The chart shades the horizon, draws the sun's path on the longest
+    # outage's day and greys what the horizon blocks; without the options,
+    # none of those colours.
+    shade, sun, grey = "fill:rgb(55%,60%,50%)", "stroke:rgb(85%,65%,0%)", "fill:rgb(60%,60%,60%)"
+    with tempfile.TemporaryDirectory() as folder:
+        chart = os.path.join(folder, "sky.svg")
+        options = ["--date", "2027-03-01", "--sun-outages", "--obstacle", "150-200:42"]
+        got = table("40,30", "79,55", *options, "--chart", chart)
+        if got is None:
+            return
+        blocked = sum(1 for row in got["satellites"] if row["clearance"] < 0)
+        with open(chart) as f:
+            svg = f.read()
+        check(svg.count(shade) == 1 and svg.count(sun) == 1,
+              f"shade {svg.count(shade)}, sun {svg.count(sun)}")
+        check(blocked > 0 and svg.count(grey) == blocked,
+              f"{svg.count(grey)} grey marks, {blocked} blocked")
+        if table("40,30", "79,55", "--chart", chart) is not None:
+            with open(chart) as f:
+                svg = f.read()
+            check(not any(colour in svg for colour in (shade, sun, grey)), "marks unasked")
+
+
 def refusals():
     with tempfile.TemporaryDirectory() as folder:
         def file(name, text):
@@ -247,7 +272,7 @@ def refusals():
                 check(word in done.stderr, f"{where}: {word!r} not in {done.stderr!r}")
 
 
-for part in (dish_and_motor, clearance, sun_outages, sun_compass, refusals):
+for part in (dish_and_motor, clearance, sun_outages, sun_compass, chart_marks, refusals):
     part()
 for failure in failures:
     print("FAIL:", failure)
