@@ -41,7 +41,7 @@ void AddSunFigures(std::span<TableRow> rows, const Site& site, const SignalReque
             }
         }
         if (signal.sunCompass) {
-            const Bearing bearing = BearingAt(place, Minus(satellite, SitePosition(place)));
+            const auto bearing = BearingAt(place, Minus(satellite, SitePosition(place)));
             if (const auto moment =
                     SunAtTrueAzimuth(sun, place, bearing.azimuth, dayStart, dayStart + 86'400.0)) {
                 row.signal.sunCompass = SunCompassTime{moment->time, moment->sunElevation};
@@ -69,7 +69,7 @@ std::vector<ChartSunPoint> SunPathOfLongestOutage(std::span<const TableRow> rows
     SunPath sun;
     std::vector<ChartSunPoint> path;
     for (double t = dayStart; t <= dayStart + 86'400.0; t += 300.0) {
-        const Bearing bearing = BearingAt(place, Minus(sun.PositionAt(t), here));
+        const auto bearing = BearingAt(place, Minus(sun.PositionAt(t), here));
         path.push_back({bearing.azimuth, bearing.elevation});
     }
     return path;

@@ -8,10 +8,10 @@
 #include <utility>
 #include <variant>
 
-#include "chart/chart_file.hpp"
 #include "dish/horizon.hpp"
 #include "flow/element_satellites.hpp"
 #include "flow/sun_figures.hpp"
+#include "loader/chart_module.hpp"
 #include "table/model_variation.hpp"
 #include "table/site_options.hpp"
 #include "table/table_formats.hpp"
@@ -123,9 +123,21 @@ int RunTable(const TableOptions& options, const Settings& settings,
             skyRows = std::move(std::get<ElementSatellites>(sky).rows);
             skyNotes = std::move(std::get<ElementSatellites>(sky).notes);
         }
+        // The chart's libraries are loaded only for a run that draws one.
+        std::optional<ChartModule> chartModule;
         std::optional<ChartFormat> chartFormat;
         if (options.chart) {
-            chartFormat = ChartFormatOf(*options.chart);
+            auto loaded = LoadChartModule();
+            if (const auto* missing = std::get_if<ChartModuleMissing>(&loaded)) {
+                if (!missing->built) {
+                    return ReportUsageError("option '--chart' is not available: " +
+                                            missing->reason);
+                }
+                WriteMessage("vorn: cannot load the sky chart: " + missing->reason);
+                return 1;
+            }
+            chartModule.emplace(std::get<ChartModule>(std::move(loaded)));
+            chartFormat = chartModule->FormatOf(*options.chart);
             if (!chartFormat) {
                 return ReportUsageError(InvalidArgument("--chart", *options.chart,
                                                         "a name ending in .svg, .pdf or .png"));
@@ -134,8 +146,8 @@ int RunTable(const TableOptions& options, const Settings& settings,
         // Every row first: a failure leaves standard output empty.
         std::vector<TableRow> rows = std::move(skyRows);
         for (TableRow& row : rows) {
-            row.signal = DishFigures(site.site, row.entry.orbitLongitude, row.angles, row.vertical,
-                                     request.signal);
+            row.signal = DishFigures(site.site, row.entry.orbitLongitude, row.angles.elevation,
+                                     row.trueAzimuth, row.vertical, request.signal);
         }
         for (TableRow& row : ComputeTable(site.site, request.slots, request.signal)) {
             rows.push_back(std::move(row));
@@ -155,7 +167,7 @@ int RunTable(const TableOptions& options, const Settings& settings,
             }
             // No ending from outside may leave the chart's temporary file.
             chart.holdEndings = [] { return std::make_shared<SignalsHeld>(RunKind::Table); };
-            const auto error = WriteChartFile(*options.chart, *chartFormat, chart);
+            const auto error = chartModule->WriteFile(*options.chart, *chartFormat, chart);
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {

@@ -36,11 +36,11 @@ struct SignalFigures {
 };
 
 // The dish's figures for a satellite at `orbitLongitude` (west positive, as
-// the site's) seen at `angles` from `site` (the azimuth with the site's
-// variation; none when `vertical`): the inclinometer on the elevation, the
-// motor angle and its command, the clearance at the true azimuth (north for
-// a vertical line of sight), each as `request` asks.
-SignalFigures DishFigures(const Site& site, float orbitLongitude, const LookAngles& angles,
-                          bool vertical, const SignalRequest& request);
+// the site's) seen from `site` at `elevation` and `trueAzimuth` (none when
+// `vertical`): the inclinometer on the elevation, the motor angle and its
+// command, the clearance at the true azimuth (north for a vertical line of
+// sight), each as `request` asks.
+SignalFigures DishFigures(const Site& site, float orbitLongitude, float elevation,
+                          float trueAzimuth, bool vertical, const SignalRequest& request);
 
 }  // namespace vorn

@@ -21,14 +21,22 @@ namespace vorn {
 
 std::vector<TableRow> ComputeTable(const Site& site, std::span<const CatalogueEntry> slots,
                                    const SignalRequest& signal) {
+    // The true azimuth is the azimuth the same arithmetic gives without the
+    // variation, rather than the variation taken off again, which would
+    // round twice.
+    Site trueNorth = site;
+    trueNorth.magneticVariation = 0.0f;
     std::vector<TableRow> rows;
     for (const CatalogueEntry& entry : slots) {
-        TableRow row{entry, {}, LnbSkew(site, entry.orbitLongitude), false, {}};
+        TableRow row{entry, {}, LnbSkew(site, entry.orbitLongitude), 0.0f, false, {}};
         const VectorLookAngles angles = ComputeTableLookAngles(site, entry.orbitLongitude);
         row.angles.elevation = angles.elevation;
         row.angles.azimuth = angles.azimuth.value_or(0.0f);
+        row.trueAzimuth =
+            ComputeTableLookAngles(trueNorth, entry.orbitLongitude).azimuth.value_or(0.0f);
         row.vertical = !angles.azimuth;
-        row.signal = DishFigures(site, entry.orbitLongitude, row.angles, row.vertical, signal);
+        row.signal = DishFigures(site, entry.orbitLongitude, row.angles.elevation, row.trueAzimuth,
+                                 row.vertical, signal);
         rows.push_back(row);
     }
     return rows;
@@ -144,6 +152,32 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows, const Te
 
 std::string TwoDecimals(float value) { return FixedDecimals(static_cast<double>(value), 2); }
 
+namespace {
+
+// The value rounded as TwoDecimals rounds it, in hundredths, brought by
+// whole turns into 0 up to 36000, so that a value rounded up to a full turn
+// comes out as 0.
+long long TurnedHundredths(double degrees) {
+    const std::string text = FixedDecimals(degrees, 2);
+    double rounded = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    const long long hundredths = std::llround(rounded * 100.0) % 36000;
+    return hundredths < 0 ? hundredths + 36000 : hundredths;
+}
+
+std::string FromHundredths(long long hundredths) {
+    return FixedDecimals(static_cast<double>(hundredths) / 100.0, 2);
+}
+
+}  // namespace
+
+std::string EastLongitude(float west) {
+    const long long east = TurnedHundredths(-static_cast<double>(west));
+    return FromHundredths(east > 18000 ? east - 36000 : east);
+}
+
+std::string Bearing(float degrees) { return FromHundredths(TurnedHundredths(degrees)); }
+
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string field = "\"";
@@ -158,7 +192,8 @@ std::string CsvField(std::string_view text) {
 std::string CsvTable(const Site& site, std::span<const TableRow> rows,
                      const SignalRequest& signal) {
     std::string text =
-        "name,orbit_longitude,elevation,azimuth,skew,site,latitude,longitude,magnetic_variation";
+        "name,longitude,elevation,true_azimuth,magnetic_azimuth,skew,site,site_latitude,"
+        "site_longitude,declination";
     const std::optional<double> beamwidth = signal.Beamwidth();
     if (beamwidth) text += ",beamwidth";
     if (signal.offset) text += ",inclinometer";
@@ -168,13 +203,14 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows,
     if (signal.sunOutages) text += ",outage_start,outage_peak,outage_end,outage_angle";
     text += '\n';
     const std::string siteColumns = CsvField(site.city) + ',' + TwoDecimals(site.latitude) + ',' +
-                                    TwoDecimals(site.longitude) + ',' +
-                                    TwoDecimals(site.magneticVariation);
+                                    EastLongitude(site.longitude) + ',' +
+                                    TwoDecimals(-site.magneticVariation);
     for (const TableRow& row : rows) {
         std::string line = CsvField(row.entry.name);
-        line += ',' + TwoDecimals(row.entry.orbitLongitude);
+        line += ',' + EastLongitude(row.entry.orbitLongitude);
         line += ',' + TwoDecimals(row.angles.elevation);
-        line += ',' + (row.vertical ? std::string() : TwoDecimals(row.angles.azimuth));
+        line += ',' + (row.vertical ? std::string() : Bearing(row.trueAzimuth));
+        line += ',' + (row.vertical ? std::string() : Bearing(row.angles.azimuth));
         line += ',' + TwoDecimals(row.skew);
         line += ',';
         line += siteColumns;
@@ -205,21 +241,23 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows,
 
 namespace {
 
-// The JSON number with the CSV's two decimals: the double nearest to them,
+// The JSON number of a CSV field's two decimals: the double nearest to them,
 // which the library writes back as its shortest form (43.07, 69.0).
-double JsonNumber(float value) {
-    const std::string text = TwoDecimals(value);
+double JsonNumber(const std::string& text) {
     double number = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), number);
     return number;
 }
 
-double JsonNumber(double value) {
-    const std::string text = Decimals(value);
-    double number = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), number);
-    return number;
+double JsonNumber(float value) { return JsonNumber(TwoDecimals(value)); }
+
+// An azimuth's number, or null for a vertical row.
+nlohmann::ordered_json JsonAzimuth(const TableRow& row, float azimuth) {
+    if (row.vertical) return nullptr;
+    return JsonNumber(Bearing(azimuth));
 }
+
+double JsonNumber(double value) { return JsonNumber(Decimals(value)); }
 
 // The figures of one satellite that `signal` asks for, added to its object.
 void AddSignalFields(nlohmann::ordered_json& satellite, const SignalFigures& figures,
@@ -264,8 +302,8 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
     table["site"] = {
         {"name", utf8(site.city)},
         {"latitude", JsonNumber(site.latitude)},
-        {"longitude", JsonNumber(site.longitude)},
-        {"magnetic_variation", JsonNumber(site.magneticVariation)},
+        {"longitude", JsonNumber(EastLongitude(site.longitude))},
+        {"declination", JsonNumber(-site.magneticVariation)},
     };
     if (model) {
         table["site"]["magnetic_model"] = std::string(MagneticModelName());
@@ -278,10 +316,10 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
     for (const TableRow& row : rows) {
         nlohmann::ordered_json satellite = {
             {"name", utf8(row.entry.name)},
-            {"orbit_longitude", JsonNumber(row.entry.orbitLongitude)},
+            {"longitude", JsonNumber(EastLongitude(row.entry.orbitLongitude))},
             {"elevation", JsonNumber(row.angles.elevation)},
-            {"azimuth", row.vertical ? nlohmann::ordered_json(nullptr)
-                                     : nlohmann::ordered_json(JsonNumber(row.angles.azimuth))},
+            {"true_azimuth", JsonAzimuth(row, row.trueAzimuth)},
+            {"magnetic_azimuth", JsonAzimuth(row, row.angles.azimuth)},
             {"skew", JsonNumber(row.skew)},
         };
         AddSignalFields(satellite, row.signal, signal);

@@ -19,13 +19,15 @@ namespace vorn {
 struct TableRow {
     CatalogueEntry entry;
     LookAngles angles;
-    float skew = 0.0f;      // LnbSkew, degrees
-    bool vertical = false;  // straight up or down: no azimuth (angles.azimuth unused)
-    SignalFigures signal;   // what the signal's options asked for
+    float skew = 0.0f;         // LnbSkew, degrees
+    float trueAzimuth = 0.0f;  // from true north, without the variation
+    bool vertical = false;     // straight up or down: no azimuth (neither azimuth used)
+    SignalFigures signal;      // what the signal's options asked for
 };
 
 // A row for each slot, in their order (the 21 of the catalogue by default):
-// the dialogue's figures (ComputeLookAngles), and where its arithmetic
+// the dialogue's figures (ComputeLookAngles; the true azimuth is its azimuth
+// for the site without variation), and where its arithmetic
 // divides by zero (a site on the equator, a slot at the zenith or the
 // antipode) those of ComputeVectorLookAngles. Pure; the engine's other
 // faults (angles beyond the range of its functions, which no site of the
@@ -47,12 +49,17 @@ std::vector<TableRow> ComputeTable(const Site& site,
 std::string TextTable(const Site& site, std::span<const TableRow> rows,
                       const TextCharset& names = Utf8Charset(), const SignalRequest& signal = {});
 
-// A header line, then one line per satellite: name, orbit_longitude,
-// elevation, azimuth, skew, and the site it was seen from (site, latitude,
-// longitude, magnetic_variation), so that the tables of several sites can be
-// joined; a vertical row's azimuth empty. LF line ends. After these, the
-// columns `signal` asks for, in this order: beamwidth, inclinometer,
-// motor_angle and diseqc, clearance, sun_compass_time and
+// CSV and JSON are in the conventions of map and data tools, not the
+// screen's: longitudes east positive (EastLongitude), the declination east
+// positive (the variation negated), azimuths in 0 up to 360 (Bearing), the
+// true one and the magnetic one (the screen's, with the variation).
+
+// A header line, then one line per satellite: name, longitude, elevation,
+// true_azimuth, magnetic_azimuth, skew, and the site it was seen from (site,
+// site_latitude, site_longitude, declination), so that the tables of several
+// sites can be joined; a vertical row's azimuths empty. LF line ends. After
+// these, the columns `signal` asks for, in this order: beamwidth,
+// inclinometer, motor_angle and diseqc, clearance, sun_compass_time and
 // sun_compass_elevation (empty when the sun does not reach the azimuth),
 // then outage_start, outage_peak, outage_end and outage_angle, the line of a
 // satellite repeated for each day of outage (once, those four empty, for a
@@ -60,14 +67,14 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows,
 std::string CsvTable(const Site& site, std::span<const TableRow> rows,
                      const SignalRequest& signal = {});
 
-// One object: "site" (name, latitude, longitude, magnetic_variation, and
+// One object: "site" (name, latitude, longitude, declination, and
 // magnetic_model and magnetic_model_date when the model gave the variation)
-// and "satellites", an array of objects with the fields of the CSV, as numbers
-// (a vertical row's azimuth null). The names, in the set `names`, are written
-// in UTF-8. As `signal` asks: the site's beamwidth, each satellite's
-// inclinometer, motor_angle and diseqc, clearance, sun_outages (a list of
-// start, peak, end and angle) and sun_compass (time and sun_elevation, or
-// null).
+// and "satellites", an array of objects with name, longitude, elevation,
+// true_azimuth, magnetic_azimuth and skew, as numbers (a vertical row's
+// azimuths null). The names, in the set `names`, are written in UTF-8. As
+// `signal` asks: the site's beamwidth, each satellite's inclinometer,
+// motor_angle and diseqc, clearance, sun_outages (a list of start, peak, end
+// and angle) and sun_compass (time and sun_elevation, or null).
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
                       const std::optional<ModelVariation>& model = std::nullopt,
                       const TextCharset& names = Utf8Charset(), const SignalRequest& signal = {});
@@ -87,6 +94,15 @@ std::string CommandBytes(const std::array<std::uint8_t, 5>& bytes);
 // round it (halves away from zero), with no field width and no overflow mark:
 // 0.125 gives 0.13. A value that rounds to zero is 0.00, never -0.00.
 std::string TwoDecimals(float value);
+
+// A longitude west positive as east positive, rounded as TwoDecimals rounds
+// it and then brought by whole turns above -180 up to 180: 79.92 W is
+// -79.92, 180 W and 180 E are both 180.00, 200 W is 160.00.
+std::string EastLongitude(float west);
+
+// An azimuth rounded as TwoDecimals rounds it and then brought by whole
+// turns into 0 up to 360: 359.996 and 360 are 0.00, -5 is 355.00.
+std::string Bearing(float degrees);
 
 // A CSV field: as it stands, or in double quotes, with each double quote
 // doubled, when it holds a comma, a double quote, CR or LF (RFC 4180).

@@ -247,8 +247,9 @@ TEST(LayOutChart, TheCompassScaleIsTheTrueOneTurnedByTheVariation) {
         }
         // The compass points of the northern half, in their places.
         for (const auto& [letter, azimuth] : {std::pair{"W", 270.0}, {"N", 0.0}, {"E", 90.0}}) {
-            const auto found = std::find_if(chart.texts.begin(), chart.texts.end(),
-                                            [&](const ChartText& t) { return t.text == letter; });
+            const auto found =
+                std::find_if(chart.texts.begin(), chart.texts.end(),
+                             [letter = letter](const ChartText& t) { return t.text == letter; });
             ASSERT_NE(found, chart.texts.end()) << letter;
             EXPECT_DOUBLE_EQ(found->box.x + found->box.width / 2, chart.axes.XOf(azimuth));
         }

@@ -40,8 +40,8 @@ TEST(SignalFiguresTest, CsvRepeatsASatellitesLineForEachDayOfOutage) {
     const SignalRequest signal = Everything();
     const std::string csv = CsvTable(kPittsburgh, Rows(kPittsburgh, signal), signal);
     const std::string common =
-        "name,orbit_longitude,elevation,azimuth,skew,site,latitude,"
-        "longitude,magnetic_variation";
+        "name,longitude,elevation,true_azimuth,magnetic_azimuth,skew,site,site_latitude,"
+        "site_longitude,declination";
     ASSERT_EQ(csv.substr(0, csv.find('\n')),
               common +
                   ",beamwidth,inclinometer,motor_angle,diseqc,clearance,sun_compass_time,"

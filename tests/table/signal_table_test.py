@@ -81,8 +81,8 @@ def dish_and_motor():
     plain = table("54.597", "5.930")
     if plain:
         check("beamwidth" not in plain["site"], "beamwidth without a dish or the sun")
-        check(set(plain["satellites"][0]) == {"name", "orbit_longitude", "elevation",
-                                              "azimuth", "skew"}, "extra fields unasked")
+        check(set(plain["satellites"][0]) == {"name", "longitude", "elevation", "true_azimuth",
+                                              "magnetic_azimuth", "skew"}, "extra fields unasked")
 
 
 def clearance():
@@ -108,7 +108,9 @@ def clearance():
                 if got is None:
                     continue
                 for row, top in zip(got["satellites"], horizon):
-                    true_azimuth = (row["azimuth"] + 12.5) % 360  # less the variation
+                    true_azimuth = row["true_azimuth"]
+                    check(abs((row["magnetic_azimuth"] - true_azimuth) % 360 - 347.5) < 0.015,
+                          f"{row['name']}: the variation between the azimuths")
                     if top is None:  # straight between the profile's points, through north
                         top = profile_elevation([(10, 40), (180, 5), (350, 20)], true_azimuth)
                     want = row["elevation"] - top - (half if dish else 0.0)
@@ -148,7 +150,7 @@ def sun_outages():
             continue
         check(got["site"]["beamwidth"] == round(2 * HALF_BEAM, 2), "the default dish")
         for satellite in got["satellites"]:
-            slot = -satellite["orbit_longitude"]
+            slot = satellite["longitude"]
             want = [r for r in rows if float(r["satellite"]) == slot]
             have = satellite["sun_outages"]
             where = f"{rows[0]['site']} slot {slot}"
