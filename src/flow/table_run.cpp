@@ -1,12 +1,15 @@
 #include "flow/table_run.hpp"
 
 #include <cerrno>
+#include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "chart/chart_file.hpp"
+#include "flow/element_satellites.hpp"
+#include "loader/chart_module.hpp"
 #include "table/model_variation.hpp"
 #include "table/site_options.hpp"
 #include "table/table_formats.hpp"
@@ -47,7 +50,8 @@ int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& 
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
     const TextCharset& locale = settings.locale;
-    ChartRequest request{site.site, {}, std::nullopt};
+    ChartRequest request;
+    request.site = site.site;
     request.site.city = NameInUtf8(site.site.city, locale);
     if (site.model) {
         request.variationSource =
@@ -73,35 +77,85 @@ int RunTable(const TableOptions& options, const Settings& settings,
     std::string table;
     TableRequest request;
     const TableSite& site = request.site;
+    std::vector<TableRow> skyRows;
+    std::vector<std::string> skyNotes;
+    // With element files, a --satellite without "=" picks among their
+    // objects, and only those with one are fixed slots.
+    const std::vector<std::string>& elements = options.elements;
+    TableOptions given = options;
+    std::vector<std::string> picks;
+    if (!elements.empty()) {
+        given.satellites.clear();
+        for (const std::string& value : options.satellites) {
+            (value.find('=') == std::string::npos ? picks : given.satellites).push_back(value);
+        }
+    }
+    const bool fixedSlots = !given.satellites.empty();
+    if (options.time && elements.empty()) {
+        return ReportUsageError("option '--time' goes with '--elements'");
+    }
     try {
-        auto read = ReadTableRequest(options, settings.locale.utf8, TodayUtc());
+        auto read = ReadTableRequest(given, settings.locale.utf8, TodayUtc());
         if (const auto* error = std::get_if<SiteOptionError>(&read)) {
             return ReportUsageError(error->text);
         }
         request = std::get<TableRequest>(std::move(read));
+        if (!elements.empty()) {
+            if (!fixedSlots) request.slots.clear();  // no built-in catalogue beside them
+            auto sky = ReadElementSatellites(options, picks, site.site,
+                                             static_cast<double>(std::time(nullptr)));
+            if (const auto* failure = std::get_if<ElementsFailure>(&sky)) {
+                if (failure->status == 2) return ReportUsageError(failure->text);
+                WriteMessage("vorn: " + failure->text);
+                return failure->status;
+            }
+            skyRows = std::move(std::get<ElementSatellites>(sky).rows);
+            skyNotes = std::move(std::get<ElementSatellites>(sky).notes);
+        }
+        // The chart's libraries are loaded only for a run that draws one.
+        std::optional<ChartModule> chartModule;
         std::optional<ChartFormat> chartFormat;
         if (options.chart) {
-            chartFormat = ChartFormatOf(*options.chart);
+            auto loaded = LoadChartModule();
+            if (const auto* missing = std::get_if<ChartModuleMissing>(&loaded)) {
+                if (!missing->built) {
+                    return ReportUsageError("option '--chart' is not available: " +
+                                            missing->reason);
+                }
+                WriteMessage("vorn: cannot load the sky chart: " + missing->reason);
+                return 1;
+            }
+            chartModule.emplace(std::get<ChartModule>(std::move(loaded)));
+            chartFormat = chartModule->FormatOf(*options.chart);
             if (!chartFormat) {
                 return ReportUsageError(InvalidArgument("--chart", *options.chart,
                                                         "a name ending in .svg, .pdf or .png"));
             }
         }
         // Every row first: a failure leaves standard output empty.
-        const std::vector<TableRow> rows = ComputeTable(site.site, request.slots);
+        std::vector<TableRow> rows = std::move(skyRows);
+        for (TableRow& row : ComputeTable(site.site, request.slots)) rows.push_back(std::move(row));
+        // The printed report lists the same satellites.
+        request.slots.clear();
+        for (const TableRow& row : rows) request.slots.push_back(row.entry);
         table = FormattedTable(options.format, site, rows, settings.locale);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
+            ChartRequest chart = ChartOf(site, rows, settings);
+            if (options.chartView) {
+                chart.view = *options.chartView == ChartViewChoice::Polar ? ChartView::Polar
+                                                                          : ChartView::Strip;
+            }
             // No ending from outside may leave the chart's temporary file.
-            const SignalsHeld held(RunKind::Table);
-            const auto error =
-                WriteChartFile(*options.chart, *chartFormat, ChartOf(site, rows, settings));
+            chart.holdEndings = [] { return std::make_shared<SignalsHeld>(RunKind::Table); };
+            const auto error = chartModule->WriteFile(*options.chart, *chartFormat, chart);
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {
         return EndTableRun(ending);
     }
+    for (const std::string& note : skyNotes) WriteMessage(note);
     // The figures come all the same; the warning says what they are worth.
     if (const std::string warning = site.model ? CompassWarning(*site.model) : "";
         !warning.empty()) {

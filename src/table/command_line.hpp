@@ -15,6 +15,10 @@ enum class CommandLineAction { Run, Help, Version, Table, UsageError };
 
 enum class TableFormat { Text, Csv, Json };
 
+// The sky chart's view, when one is asked for: the strip of azimuth across
+// and elevation up, or the polar view.
+enum class ChartViewChoice { Strip, Polar };
+
 // The site and the output as the options give them; the values are checked
 // and read where the table is made.
 struct TableOptions {
@@ -23,10 +27,13 @@ struct TableOptions {
     std::optional<std::string> longitude;  // "D,M" or "D", a sign or W/E
     std::optional<std::string> variation;  // "V", a sign or W/E; or "wmm", the magnetic model
     std::optional<std::string> date;       // "YYYY-MM-DD", the magnetic model's date
-    std::vector<std::string> satellites;   // "NAME=LONGITUDE" each, in the order given
+    std::vector<std::string> satellites;   // "NAME=LONGITUDE", or NAME with --elements
+    std::vector<std::string> elements;     // files of element sets, "-" for standard input
+    std::optional<std::string> time;       // "YYYY-MM-DDTHH:MM[:SS]Z", the moment of the angles
     TableFormat format = TableFormat::Text;
     bool print = false;
     std::optional<std::string> chart;  // the sky chart's file, also checked where it is made
+    std::optional<ChartViewChoice> chartView;  // none: by the site's latitude
 };
 
 struct CommandLine {

@@ -6,7 +6,8 @@
 # the corpus in the source tree (do that before committing a corpus).
 #
 # Usage: tests/fuzz/run.sh [--merge] [target...]   (targets: item_parser,
-#        key_decoder, line_editor, number_field; default all)
+#        key_decoder, line_editor, number_field, two_line_sets, omm_json,
+#        omm_csv, omm_xml; default all)
 #   VORN_FUZZ_SECONDS  fuzzing time per target in seconds (default 45)
 #   VORN_FUZZ_BUILD    build folder (default build-fuzz beside src)
 #   VORN_FUZZ_CXX      the compiler (default clang++)
@@ -25,15 +26,19 @@ targets=()
 for arg in "$@"; do
     case $arg in
         --merge) merge=1 ;;
-        item_parser|key_decoder|line_editor|number_field) targets+=("$arg") ;;
-        *) echo "usage: $0 [--merge] [item_parser|key_decoder|line_editor|number_field]..." >&2; exit 2 ;;
+        item_parser|key_decoder|line_editor|number_field|two_line_sets|omm_json|omm_csv|omm_xml)
+            targets+=("$arg") ;;
+        *) echo "usage: $0 [--merge] [item_parser|key_decoder|line_editor|number_field|two_line_sets|omm_json|omm_csv|omm_xml]..." >&2; exit 2 ;;
     esac
 done
-((${#targets[@]})) || targets=(item_parser key_decoder line_editor number_field)
+((${#targets[@]})) || targets=(item_parser key_decoder line_editor number_field
+                               two_line_sets omm_json omm_csv omm_xml)
 
 # Longest input worth trying: a line a little over the 255-character limit;
-# key streams long enough to fill a line and edit it; a float and a field.
-declare -A max_len=([item_parser]=300 [key_decoder]=512 [line_editor]=2048 [number_field]=6)
+# key streams long enough to fill a line and edit it; a float and a field;
+# a few element sets in each form.
+declare -A max_len=([item_parser]=300 [key_decoder]=512 [line_editor]=2048 [number_field]=6
+                    [two_line_sets]=1024 [omm_json]=4096 [omm_csv]=2048 [omm_xml]=4096)
 declare -A dict=([item_parser]=item_parser.dict [key_decoder]=keys.dict [line_editor]=keys.dict)
 
 command -v "$cxx" >/dev/null || { echo "fuzz: $cxx not found (install clang and libclang-rt-dev)" >&2; exit 1; }
@@ -43,7 +48,7 @@ command -v "$cxx" >/dev/null || { echo "fuzz: $cxx not found (install clang and 
 echo "== building fuzz targets in $build"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_WERROR="${VORN_WERROR:-OFF}" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target item_parser_fuzz key_decoder_fuzz line_editor_fuzz number_field_fuzz >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzz}" >/dev/null
 
 passed=0
 failed=0
