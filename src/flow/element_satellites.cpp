@@ -133,12 +133,20 @@ std::variant<ElementSatellites, ElementsFailure> ReadElementSatellites(
         row.trueAzimuth = static_cast<float>(look.azimuth);
         row.skew = LnbSkew(site, row.entry.orbitLongitude);
         result.rows.push_back(std::move(row));
+        result.sets.push_back(set);
     }
     if (picks.empty()) {
-        std::stable_sort(result.rows.begin(), result.rows.end(),
-                         [](const TableRow& a, const TableRow& b) {
-                             return a.entry.orbitLongitude < b.entry.orbitLongitude;
-                         });
+        std::vector<std::size_t> order(result.rows.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&result](std::size_t a, std::size_t b) {
+            return result.rows[a].entry.orbitLongitude < result.rows[b].entry.orbitLongitude;
+        });
+        ElementSatellites sorted{{}, {}, std::move(result.notes)};
+        for (const std::size_t i : order) {
+            sorted.rows.push_back(std::move(result.rows[i]));
+            sorted.sets.push_back(std::move(result.sets[i]));
+        }
+        return sorted;
     }
     return result;
 }

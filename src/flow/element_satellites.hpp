@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/site.hpp"
+#include "orbit/element_set.hpp"
 #include "table/table_formats.hpp"
 #include "table/command_line.hpp"
 
@@ -17,6 +18,9 @@ struct ElementSatellites {
     // longitude (west positive), the true azimuth, and with the site's
     // variation added as the azimuth, the LNB skew at that longitude.
     std::vector<TableRow> rows;
+    // The element set of each row, in the same order, for what follows
+    // the satellite through time.
+    std::vector<orbit::ElementSet> sets;
     // For standard error, each a line: how many sets were left out, and a
     // warning for each element set older than 30 days at the time (or from
     // after it).

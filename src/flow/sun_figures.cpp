@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 
+#include "orbit/earth_frame.hpp"
+#include "orbit/sgp4.hpp"
 #include "sun/sun_outages.hpp"
 #include "sun/sun_path.hpp"
 
@@ -19,9 +22,30 @@ EarthVector Minus(const EarthVector& a, const EarthVector& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
+// 1970-01-01 in the propagator's days, counted from 1949 December 31.
+constexpr double kUnixEpochInOrbitDays = 2'440'587.5 - orbit::kJulianDayOfDay0;
+
+// The satellite of an element set through time, Earth-fixed; where its
+// propagation fails, it stays where it last was.
+SatellitePath OrbitPath(const orbit::ElementSet& set) {
+    auto propagator = std::make_shared<orbit::Sgp4>(set);
+    auto last = std::make_shared<EarthVector>();
+    return [propagator, last, epoch = set.epochDays](UtcSeconds time) {
+        const double days = time / 86'400.0 + kUnixEpochInOrbitDays;
+        const orbit::StateVector state = propagator->At((days - epoch) * 1440.0);
+        if (state.error == orbit::Sgp4Error::None) {
+            const orbit::Vector3 fixed = orbit::EarthFixed(
+                state.position, orbit::GreenwichSiderealTime(days + orbit::kJulianDayOfDay0));
+            *last = EarthVector{fixed[0], fixed[1], fixed[2]};
+        }
+        return *last;
+    };
+}
+
 }  // namespace
 
-void AddSunFigures(std::span<TableRow> rows, const Site& site, const SignalRequest& signal) {
+void AddSunFigures(std::span<TableRow> rows, const Site& site, const SignalRequest& signal,
+                   std::span<const orbit::ElementSet> moving) {
     if (!signal.AsksForSun()) return;
     // The table's longitudes are west positive, the sun room's east positive.
     const GeodeticSite place{site.latitude, -site.longitude, 0.0};
@@ -31,19 +55,25 @@ void AddSunFigures(std::span<TableRow> rows, const Site& site, const SignalReque
     const UtcSeconds dayStart = LocalMidnight(place, UtcMidnight(day.year, day.month, day.day));
     const double halfBeamwidth = signal.Beamwidth().value_or(0.0) / 2.0;
     SunPath sun;
-    for (TableRow& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        TableRow& row = rows[i];
         const EarthVector satellite = GeostationaryPosition(-row.entry.orbitLongitude);
+        const SatellitePath path =
+            i < moving.size() ? OrbitPath(moving[i])
+                              : SatellitePath([satellite](UtcSeconds) { return satellite; });
         if (signal.sunOutages) {
             for (const SunOutage& outage :
-                 SunOutages(sun, place, satellite, halfBeamwidth, yearStart, yearEnd)) {
+                 SunOutages(sun, place, path, halfBeamwidth, yearStart, yearEnd)) {
                 row.signal.sunOutages.push_back(
                     {outage.start, outage.peak, outage.end, outage.angle});
             }
         }
         if (signal.sunCompass) {
-            const auto bearing = BearingAt(place, Minus(satellite, SitePosition(place)));
+            const double azimuth =
+                i < moving.size() ? row.trueAzimuth
+                                  : BearingAt(place, Minus(satellite, SitePosition(place))).azimuth;
             if (const auto moment =
-                    SunAtTrueAzimuth(sun, place, bearing.azimuth, dayStart, dayStart + 86'400.0)) {
+                    SunAtTrueAzimuth(sun, place, azimuth, dayStart, dayStart + 86'400.0)) {
                 row.signal.sunCompass = SunCompassTime{moment->time, moment->sunElevation};
             }
         }

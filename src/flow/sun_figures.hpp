@@ -8,6 +8,7 @@
 
 #include "chart/sky_view.hpp"
 #include "engine/site.hpp"
+#include "orbit/element_set.hpp"
 #include "table/signal_options.hpp"
 #include "table/table_formats.hpp"
 
@@ -16,8 +17,12 @@ namespace vorn {
 // As `signal` asks: each row's sun outages over the UTC year of its day
 // (half the beamwidth of SignalRequest::Beamwidth), and the first moment in
 // the site's local day of that date when the sun, above the horizon, stands
-// at the satellite's true azimuth. The site is on the ground.
-void AddSunFigures(std::span<TableRow> rows, const Site& site, const SignalRequest& signal);
+// at the satellite's true azimuth. The site is on the ground. The first rows
+// are those of `moving`'s element sets, one each: their satellites are
+// followed through the year by their orbits, and the sun compass takes the
+// row's own true azimuth; the others stand over their slots.
+void AddSunFigures(std::span<TableRow> rows, const Site& site, const SignalRequest& signal,
+                   std::span<const orbit::ElementSet> moving = {});
 
 // The sun seen from the site every 5 minutes through the site's local day
 // that holds the peak of the longest of the rows' outages; nothing when no

@@ -89,6 +89,7 @@ int RunTable(const TableOptions& options, const Settings& settings,
     TableRequest request;
     const TableSite& site = request.site;
     std::vector<TableRow> skyRows;
+    std::vector<orbit::ElementSet> skySets;
     std::vector<std::string> skyNotes;
     // With element files, a --satellite without "=" picks among their
     // objects, and only those with one are fixed slots.
@@ -121,6 +122,7 @@ int RunTable(const TableOptions& options, const Settings& settings,
                 return failure->status;
             }
             skyRows = std::move(std::get<ElementSatellites>(sky).rows);
+            skySets = std::move(std::get<ElementSatellites>(sky).sets);
             skyNotes = std::move(std::get<ElementSatellites>(sky).notes);
         }
         // The chart's libraries are loaded only for a run that draws one.
@@ -155,7 +157,7 @@ int RunTable(const TableOptions& options, const Settings& settings,
         // The printed report lists the same satellites.
         request.slots.clear();
         for (const TableRow& row : rows) request.slots.push_back(row.entry);
-        AddSunFigures(rows, site.site, request.signal);
+        AddSunFigures(rows, site.site, request.signal, skySets);
         table = FormattedTable(options.format, site, rows, settings.locale, request.signal);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.

@@ -54,28 +54,41 @@ double Least(const std::function<double(double)>& f, double low, double high) {
 std::vector<SunOutage> SunOutages(SunPath& sun, const GeodeticSite& site,
                                   const EarthVector& satellite, double halfBeamwidth,
                                   UtcSeconds from, UtcSeconds to) {
+    return SunOutages(
+        sun, site, [&satellite](UtcSeconds) { return satellite; }, halfBeamwidth, from, to);
+}
+
+std::vector<SunOutage> SunOutages(SunPath& sun, const GeodeticSite& site,
+                                  const SatellitePath& satellite, double halfBeamwidth,
+                                  UtcSeconds from, UtcSeconds to) {
     const EarthVector place = SitePosition(site);
-    const EarthVector towardsSatellite = Minus(satellite, place);
     const auto angle = [&](double t) {
-        return AngleBetween(Minus(sun.PositionAt(t), place), towardsSatellite);
+        return AngleBetween(Minus(sun.PositionAt(t), place), Minus(satellite(t), place));
     };
     const auto limit = [&](const EarthVector& towardsSun) {
         return halfBeamwidth + SunApparentRadius(Length(towardsSun));
     };
     const auto inside = [&](double t) {
         const EarthVector towardsSun = Minus(sun.PositionAt(t), place);
-        return AngleBetween(towardsSun, towardsSatellite) < limit(towardsSun);
+        return AngleBetween(towardsSun, Minus(satellite(t), place)) < limit(towardsSun);
     };
-    // The satellite's declination seen from the site stays put; the sun's
-    // changes under half a degree a day, so only days when the two are
-    // within the outage's reach (and that change) are scanned minute by
-    // minute.
-    const double satelliteDeclination =
-        std::asin(towardsSatellite.z / Length(towardsSatellite)) / kRadian;
-    const auto possible = [&](double t) {
-        const EarthVector sunThen = Minus(sun.PositionAt(t), place);
-        const double sunDeclination = std::asin(sunThen.z / Length(sunThen)) / kRadian;
-        return std::fabs(sunDeclination - satelliteDeclination) <= limit(sunThen) + 0.5;
+    const auto declination = [](const EarthVector& v) {
+        return std::asin(v.z / Length(v)) / kRadian;
+    };
+    // The sun's declination changes under half a degree a day, so only days
+    // when it comes within the outage's reach (and that change) of the
+    // satellite's, as the site sees it through the day, are searched.
+    const auto possible = [&](double day, double dayEnd) {
+        double lowest = 90.0, highest = -90.0;
+        for (int i = 0; i <= 8; ++i) {
+            const double d = declination(Minus(satellite(day + (dayEnd - day) * i / 8.0), place));
+            lowest = std::min(lowest, d);
+            highest = std::max(highest, d);
+        }
+        const EarthVector sunThen = Minus(sun.PositionAt((day + dayEnd) / 2.0), place);
+        const double reach = limit(sunThen) + 0.5;
+        const double sunDeclination = declination(sunThen);
+        return sunDeclination >= lowest - reach && sunDeclination <= highest + reach;
     };
     // Once a day the sun passes the satellite closest: on a day that may
     // hold an outage the angle is sampled every 20 minutes (a little past
@@ -86,7 +99,7 @@ std::vector<SunOutage> SunOutages(SunPath& sun, const GeodeticSite& site,
     std::vector<SunOutage> outages;
     for (double day = from; day < to; day += kDay) {
         const double dayEnd = std::min(day + kDay, to);
-        if (!possible((day + dayEnd) / 2.0)) continue;
+        if (!possible(day, dayEnd)) continue;
         std::vector<double> times, angles;
         for (double t = day - kCoarse; t < dayEnd + 2.0 * kCoarse; t += kCoarse) {
             times.push_back(t);

@@ -5,6 +5,7 @@
 // apparent radius), and the moment the sun stands at a satellite's azimuth,
 // when a stick's shadow points straight away from it.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,16 @@ struct SunOutage {
 // end is cut there. Times to a tenth of a second.
 std::vector<SunOutage> SunOutages(SunPath& sun, const GeodeticSite& site,
                                   const EarthVector& satellite, double halfBeamwidth,
+                                  UtcSeconds from, UtcSeconds to);
+
+// The satellite's Earth-fixed position (km) at a moment, for one that moves
+// (an orbit propagated from its elements).
+using SatellitePath = std::function<EarthVector(UtcSeconds)>;
+
+// The same for a satellite that moves; one that stays within a few degrees
+// of its slot, as a geosynchronous one does.
+std::vector<SunOutage> SunOutages(SunPath& sun, const GeodeticSite& site,
+                                  const SatellitePath& satellite, double halfBeamwidth,
                                   UtcSeconds from, UtcSeconds to);
 
 struct SunAtAzimuth {

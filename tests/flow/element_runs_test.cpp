@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -300,6 +302,47 @@ TEST(ElementRunsTest, BadInputEndsTheRunWithNothingOnStandardOutput) {
     EXPECT_EQ(timeAlone.exitStatus, 2);
     EXPECT_EQ(timeAlone.err.rfind("vorn: option '--time' goes with '--elements'\n", 0), 0u)
         << timeAlone.err;
+}
+
+TEST(ElementRunsTest, SunOutagesFollowTheOrbitNotTheSlot) {
+    // Two satellites over 100 W on New Year's Day 2027, one kept on the
+    // equator and one inclined 5 degrees; beside them a fixed slot at the
+    // same longitude. The inclined one meets the sun on other days, and the
+    // kept one drifts through the year, so its autumn outages come at
+    // another time of day than the slot's.
+    const TempFile tle(
+        "orbits.tle",
+        WithChecksums("KEPT\n"
+                      "1 90001U 26001A   27001.00000000  .00000000  00000-0  00000+0 0  9990\n"
+                      "2 90001   0.0100 100.0000 0001000  90.0000 170.4000  1.00273791 10000\n"
+                      "INCLINED\n"
+                      "1 90002U 26001A   27001.00000000  .00000000  00000-0  00000+0 0  9990\n"
+                      "2 90002   5.0000 100.0000 0001000  90.0000 170.4000  1.00273791 10000\n"));
+    const auto run =
+        RunVorn("", {},
+                {"--site", "P", "--latitude", "40,30", "--longitude", "79,55", "--variation", "0",
+                 "--elements", tle.path(), "--satellite", "SLOT=100", "--time", "2027-01-01T00:00Z",
+                 "--sun-outages", "--format", "json"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const auto table = nlohmann::json::parse(run.out);
+    std::map<std::string, std::vector<std::string>> starts;
+    for (const auto& satellite : table["satellites"]) {
+        for (const auto& outage : satellite["sun_outages"]) {
+            starts[satellite["name"]].push_back(outage["start"]);
+        }
+    }
+    const auto autumn = [&starts](const std::string& name) {
+        for (const std::string& start : starts[name]) {
+            if (start.starts_with("2027-10")) return start.substr(11, 5);
+        }
+        return std::string();
+    };
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts["KEPT"].front().substr(0, 10), "2027-02-28");
+    EXPECT_EQ(starts["SLOT"].front().substr(0, 10), "2027-02-28");
+    EXPECT_EQ(starts["INCLINED"].front().substr(0, 10), "2027-02-16");
+    EXPECT_EQ(autumn("SLOT"), "18:34");
+    EXPECT_EQ(autumn("KEPT"), "18:58");
 }
 
 }  // namespace

@@ -87,6 +87,53 @@ TEST(SunOutagesTest, AnOutageUnderWayAtTheEndsIsCutThere) {
     EXPECT_EQ(before.front().end, middle);
 }
 
+TEST(SunOutagesTest, AMovingSatelliteIsFollowedThroughTheYear) {
+    // An inclined orbit: the satellite swings 5 degrees north and south of
+    // its slot each sidereal day, so the sun meets it on other days than a
+    // fixed slot's. A scan of every minute of the year finds the same
+    // outages as the search, each at its peak under the reach.
+    const GeodeticSite pittsburgh{40.5, -79.9167, 0.0};
+    const EarthVector slot = GeostationaryPosition(-101.0);
+    const double swing = 42'164.0 * std::sin(5.0 * std::acos(-1.0) / 180.0);
+    const SatellitePath inclined = [&](UtcSeconds t) {
+        const double phase = 2.0 * std::acos(-1.0) * t / 86'164.1;
+        return EarthVector{slot.x, slot.y, swing * std::sin(phase)};
+    };
+    SunPath sun;
+    const auto found =
+        SunOutages(sun, pittsburgh, inclined, kHalfBeam, kYear2027, kYear2027 + 365 * kDay);
+    const auto fixed =
+        SunOutages(sun, pittsburgh, slot, kHalfBeam, kYear2027, kYear2027 + 365 * kDay);
+    const EarthVector place = SitePosition(pittsburgh);
+    const auto towards = [&](const EarthVector& v) {
+        return EarthVector{v.x - place.x, v.y - place.y, v.z - place.z};
+    };
+    const auto inside = [&](UtcSeconds t) {
+        const EarthVector s = towards(sun.PositionAt(t));
+        const double reach =
+            kHalfBeam + SunApparentRadius(std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z));
+        return AngleBetween(s, towards(inclined(t))) < reach;
+    };
+    std::vector<UtcSeconds> scanned;
+    bool was = false;
+    for (UtcSeconds t = kYear2027; t < kYear2027 + 365 * kDay; t += 60.0) {
+        const bool now = inside(t);
+        if (now && !was) scanned.push_back(t);
+        was = now;
+    }
+    ASSERT_EQ(found.size(), scanned.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_NEAR(found[i].start, scanned[i], 60.0) << i;
+        EXPECT_NEAR(
+            found[i].angle,
+            AngleBetween(towards(sun.PositionAt(found[i].peak)), towards(inclined(found[i].peak))),
+            1e-9);
+    }
+    ASSERT_FALSE(fixed.empty());
+    EXPECT_NE(std::floor((found.front().peak - kYear2027) / kDay),
+              std::floor((fixed.front().peak - kYear2027) / kDay));
+}
+
 TEST(SunOutagesTest, InterpolatedSunStaysWithinAFewSecondsOfArcOfTheExactOne) {
     SunPath sun;
     for (double t = kYear2027; t < kYear2027 + 365 * kDay; t += 7.3 * kDay + 1234.5) {
