@@ -61,7 +61,8 @@ void AddSunFigures(std::span<TableRow> rows, const Site& site, const SignalReque
         const SatellitePath path =
             i < moving.size() ? OrbitPath(moving[i])
                               : SatellitePath([satellite](UtcSeconds) { return satellite; });
-        if (signal.sunOutages) {
+        // A satellite below the horizon sends the site nothing the sun could drown.
+        if (signal.sunOutages && row.angles.elevation > 0.0f) {
             for (const SunOutage& outage :
                  SunOutages(sun, place, path, halfBeamwidth, yearStart, yearEnd)) {
                 row.signal.sunOutages.push_back(
