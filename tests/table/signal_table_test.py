@@ -161,6 +161,15 @@ def sun_outages():
                           f"{where}: {key} {outage[key]}, want {float(day[key]):.0f}")
                 check(abs(outage["angle"] - float(day["angle"])) <= 0.011,
                       f"{where}: angle {outage['angle']}, want {day['angle']}")
+    # A satellite below the horizon has none: the sun still passes behind
+    # it, seen through the Earth, but its signal never reaches the site.
+    far = table("40.5", "79.9167", "--satellite", "FAR=10E", "--satellite", "NEAR=101",
+                "--sun-outages", "--date", "2027-06-01")
+    if far is not None:
+        by_name = {s["name"]: s for s in far["satellites"]}
+        check(by_name["FAR"]["elevation"] < 0 and by_name["FAR"]["sun_outages"] == [],
+              f"below the horizon: {by_name['FAR']['sun_outages'][:1]}")
+        check(len(by_name["NEAR"]["sun_outages"]) > 0, "above the horizon: no outages")
     # CSV: the line of a satellite once for each day, the outage's columns last.
     csv_text = table("40.5", "79.9167", "--satellite", "S=69", "--sun-outages",
                      "--date", "2027-06-01", fmt="csv")
