@@ -15,7 +15,8 @@ namespace vorn {
 struct ElementSatellites {
     // Their rows, east to west: the sub-satellite longitude as the orbit
     // longitude (west positive), the true azimuth plus the site's variation,
-    // the LNB skew at that longitude.
+    // the LNB skew at that longitude, and the track over the 24 hours from
+    // the time.
     std::vector<TableRow> rows;
     // For standard error, each a line: how many sets were left out, and a
     // warning for each element set older than 30 days at the time (or from

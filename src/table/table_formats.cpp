@@ -19,7 +19,7 @@ namespace vorn {
 std::vector<TableRow> ComputeTable(const Site& site, std::span<const CatalogueEntry> slots) {
     std::vector<TableRow> rows;
     for (const CatalogueEntry& entry : slots) {
-        TableRow row{entry, {}, LnbSkew(site, entry.orbitLongitude)};
+        TableRow row{entry, {}, LnbSkew(site, entry.orbitLongitude), false, std::nullopt};
         try {
             row.angles = ComputeLookAngles(site, entry.orbitLongitude);
         } catch (const RunEnding& ending) {
@@ -118,7 +118,11 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows, const Te
         } else {
             ShowScreenRow(sink, entry, row.angles);
         }
-        shown += standIns.GiveBack(TakeRedirected(screen));
+        std::string line = standIns.GiveBack(TakeRedirected(screen));
+        if (row.track && row.track->excursion > kMarkedExcursion && line.ends_with("\r\n")) {
+            line.insert(line.size() - 2, "moves " + TwoDecimals(row.track->excursion));
+        }
+        shown += line;
     }
 
     std::string text;
@@ -142,9 +146,25 @@ std::string CsvField(std::string_view text) {
     return field;
 }
 
+namespace {
+
+// A table with a satellite from element sets carries the tracks.
+bool HasTracks(std::span<const TableRow> rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const TableRow& row) { return row.track; });
+}
+
+}  // namespace
+
 std::string CsvTable(const Site& site, std::span<const TableRow> rows) {
+    const bool tracks = HasTracks(rows);
     std::string text =
-        "name,orbit_longitude,elevation,azimuth,skew,site,latitude,longitude,magnetic_variation\n";
+        "name,orbit_longitude,elevation,azimuth,skew,site,latitude,longitude,magnetic_variation";
+    if (tracks) {
+        text +=
+            ",track_elevation_min,track_elevation_max,track_azimuth_min,track_azimuth_max,"
+            "track_excursion";
+    }
+    text += '\n';
     const std::string siteColumns = CsvField(site.city) + ',' + TwoDecimals(site.latitude) + ',' +
                                     TwoDecimals(site.longitude) + ',' +
                                     TwoDecimals(site.magneticVariation);
@@ -156,6 +176,15 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows) {
         text += ',' + TwoDecimals(row.skew);
         text += ',';
         text += siteColumns;
+        if (row.track) {
+            for (const float value :
+                 {row.track->elevationMin, row.track->elevationMax, row.track->azimuthMin,
+                  row.track->azimuthMax, row.track->excursion}) {
+                text += ',' + TwoDecimals(value);
+            }
+        } else if (tracks) {
+            text += ",,,,,";
+        }
         text += '\n';
     }
     return text;
@@ -192,6 +221,7 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
         table["site"]["magnetic_model"] = std::string(MagneticModelName());
         table["site"]["magnetic_model_date"] = IsoDate(model->date);
     }
+    const bool tracks = HasTracks(rows);
     nlohmann::ordered_json satellites = nlohmann::ordered_json::array();
     for (const TableRow& row : rows) {
         satellites.push_back({
@@ -202,6 +232,17 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
                                      : nlohmann::ordered_json(JsonNumber(row.angles.azimuth))},
             {"skew", JsonNumber(row.skew)},
         });
+        if (row.track) {
+            satellites.back()["track"] = {
+                {"elevation_min", JsonNumber(row.track->elevationMin)},
+                {"elevation_max", JsonNumber(row.track->elevationMax)},
+                {"azimuth_min", JsonNumber(row.track->azimuthMin)},
+                {"azimuth_max", JsonNumber(row.track->azimuthMax)},
+                {"excursion", JsonNumber(row.track->excursion)},
+            };
+        } else if (tracks) {
+            satellites.back()["track"] = nullptr;
+        }
     }
     table["satellites"] = std::move(satellites);
     // A name that is not UTF-8 gets U+FFFD for each bad byte rather than

@@ -2,6 +2,7 @@
 // The table of one site as text for scripts: the screen's heading and rows,
 // CSV or JSON. Pure: rows in, text out.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,11 +15,27 @@
 
 namespace vorn {
 
+// A satellite's day from the site (one of element sets): the ranges of its
+// elevation and true azimuth, and the largest angle from its mean direction,
+// degrees. The azimuth's range runs clockwise from azimuthMin to azimuthMax,
+// so that one across north has its minimum above its maximum (358.2 to 1.4).
+struct RowTrack {
+    float elevationMin = 0.0f, elevationMax = 0.0f;
+    float azimuthMin = 0.0f, azimuthMax = 0.0f;
+    float excursion = 0.0f;
+};
+
+// A satellite that strays more than this from its mean direction over the
+// day is marked in the text table, degrees.
+inline constexpr float kMarkedExcursion = 0.1f;
+
 struct TableRow {
     CatalogueEntry entry;
     LookAngles angles;
     float skew = 0.0f;      // LnbSkew, degrees
     bool vertical = false;  // straight up or down: no azimuth (angles.azimuth unused)
+    // None for a fixed slot.
+    std::optional<RowTrack> track;
 };
 
 // A row for each slot, in their order (the 21 of the catalogue by default):
@@ -31,7 +48,9 @@ std::vector<TableRow> ComputeTable(const Site& site,
                                    std::span<const CatalogueEntry> slots = Catalogue());
 
 // The screen's heading and rows as a redirected run writes them, with LF line
-// ends in place of CR LF; "-" in a vertical row's azimuth field. The names
+// ends in place of CR LF; "-" in a vertical row's azimuth field; after the
+// azimuth of a row whose track strays more than kMarkedExcursion, "moves"
+// and its excursion ("moves 2.35"). The names
 // are in the set `names` (the locale's), and a name's column holds 20
 // characters of it.
 std::string TextTable(const Site& site, std::span<const TableRow> rows,
@@ -40,13 +59,18 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows,
 // A header line, then one line per satellite: name, orbit_longitude,
 // elevation, azimuth, skew, and the site it was seen from (site, latitude,
 // longitude, magnetic_variation), so that the tables of several sites can be
-// joined; a vertical row's azimuth empty. LF line ends.
+// joined; when a row has a track, then the tracks (track_elevation_min,
+// track_elevation_max, track_azimuth_min, track_azimuth_max,
+// track_excursion), empty for a fixed slot; a vertical row's azimuth empty.
+// LF line ends.
 std::string CsvTable(const Site& site, std::span<const TableRow> rows);
 
 // One object: "site" (name, latitude, longitude, magnetic_variation, and
 // magnetic_model and magnetic_model_date when the model gave the variation)
 // and "satellites", an array of objects with the fields of the CSV, as numbers
-// (a vertical row's azimuth null). The names, in the set `names`, are written
+// (a vertical row's azimuth null); when a row has a track, the tracks as
+// objects "track" (elevation_min, elevation_max, azimuth_min, azimuth_max,
+// excursion), null for a fixed slot. The names, in the set `names`, are written
 // in UTF-8.
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
                       const std::optional<ModelVariation>& model = std::nullopt,
