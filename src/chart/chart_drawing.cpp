@@ -66,12 +66,24 @@ void DrawText(cairo_t* cr, const ChartText& text) {
     cairo_show_text(cr, text.text.c_str());
 }
 
-void DrawPlot(cairo_t* cr, const ChartLayout& chart) {
+constexpr double kFullCircle = 2 * 3.141592653589793;
+
+void Line(cairo_t* cr, Spot from, Spot to) { Line(cr, from.x, from.y, to.x, to.y); }
+
+// The outline of the sky: the strip's rectangle or the polar view's circle.
+void SkyPath(cairo_t* cr, const ChartLayout& chart) {
+    const ChartAxes& axes = chart.axes;
+    cairo_new_path(cr);
+    if (axes.view == ChartView::Polar) {
+        cairo_arc(cr, axes.middle.x, axes.middle.y, axes.radius, 0, kFullCircle);
+        cairo_close_path(cr);
+    } else {
+        cairo_rectangle(cr, axes.plot.x, axes.plot.y, axes.plot.width, axes.plot.height);
+    }
+}
+
+void DrawStripGrid(cairo_t* cr, const ChartLayout& chart) {
     const Box& plot = chart.axes.plot;
-    SetColour(cr, kSky);
-    cairo_rectangle(cr, plot.x, plot.y, plot.width, plot.height);
-    cairo_fill(cr);
-    cairo_set_line_width(cr, 0.6);
     SetColour(cr, kGrid);
     for (const double x : chart.gridX) Line(cr, x, plot.y, x, plot.Bottom());
     for (const double y : chart.gridY) Line(cr, plot.x, y, plot.Right(), y);
@@ -82,19 +94,51 @@ void DrawPlot(cairo_t* cr, const ChartLayout& chart) {
     for (const double x : chart.compassTicks) {
         Line(cr, x, plot.Bottom() + 18, x, plot.Bottom() + 23);
     }
+}
+
+void DrawPolarGrid(cairo_t* cr, const ChartLayout& chart) {
+    const Spot middle = chart.axes.middle;
+    SetColour(cr, kGrid);
+    for (const double radius : chart.rings) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, middle.x, middle.y, radius, 0, kFullCircle);
+        cairo_stroke(cr);
+    }
+    for (const auto& [from, to] : chart.spokes) Line(cr, from, to);
+    cairo_set_line_width(cr, 1);
+    SetColour(cr, kCompass);
+    for (const auto& [from, to] : chart.compassMarks) Line(cr, from, to);
+}
+
+void DrawPlot(cairo_t* cr, const ChartLayout& chart) {
+    SetColour(cr, kSky);
+    SkyPath(cr, chart);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 0.6);
+    if (chart.axes.view == ChartView::Polar) {
+        DrawPolarGrid(cr, chart);
+    } else {
+        DrawStripGrid(cr, chart);
+    }
+    cairo_set_line_width(cr, 1);
     SetColour(cr, kFrame);
-    cairo_rectangle(cr, plot.x, plot.y, plot.width, plot.height);
+    SkyPath(cr, chart);
     cairo_stroke(cr);
 }
 
 void DrawSky(cairo_t* cr, const ChartLayout& chart) {
     if (!chart.arc.empty()) {
+        // The arc stays within the sky.
+        cairo_save(cr);
+        SkyPath(cr, chart);
+        cairo_clip(cr);
         cairo_set_line_width(cr, 2);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         SetColour(cr, kArc);
         cairo_move_to(cr, chart.arc.front().x, chart.arc.front().y);
         for (const Spot& spot : chart.arc) cairo_line_to(cr, spot.x, spot.y);
         cairo_stroke(cr);
+        cairo_restore(cr);
     }
     cairo_set_line_width(cr, 0.7);
     SetColour(cr, kLeader);
@@ -114,7 +158,7 @@ void DrawSky(cairo_t* cr, const ChartLayout& chart) {
     SetColour(cr, kMark);
     for (const SatelliteMark& mark : chart.satellites) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, mark.at.x, mark.at.y, chart.markRadius, 0, 2 * 3.141592653589793);
+        cairo_arc(cr, mark.at.x, mark.at.y, chart.markRadius, 0, kFullCircle);
         cairo_fill(cr);
     }
 }

@@ -38,26 +38,36 @@ struct LabelRequest {
     double height;
 };
 
-// The rule. A label stands straight above or below its point, joined to it by
-// a vertical line, its box reaching away from `middle` (the arc's highest
-// part) or towards it; or beside its point, higher, lower or level, up to
-// 120 units off sideways, joined by a slanting line. Labels are placed one by
-// one, those of the points farthest from `middle` (across) first, each at the
-// first free place in an order of preference. A place is free when its box
-// lies inside `area`, meets no label already placed and no point's mark (a
-// square of 2 * markRadius around it), the line from its point to it
-// (LeaderEnd) crosses no placed label and no other mark (but for those
-// the point stands in), and no placed
-// label's line crosses it. Two orders are tried:
-// - stacked: straight above reaching outward, nearest first; straight below;
-//   the same reaching inward; then beside, shortest line first. On a dome of
-//   points this stacks the labels in steps rising towards the middle.
-// - nearest: the shortest line first, whatever the kind; for a steep stretch
-//   of the arc, where lines straight up or down would meet the other points.
-// The stacked placing is kept unless the nearest one labels more points. A
-// label that finds no free place is left out (nullopt); its point stays. The
-// result is in the order of the requests.
+// True when the label's box stands close enough to its point's mark to need
+// no line: within the gap the placing leaves between the two.
+bool Touches(Spot point, const Box& box, double markRadius);
+
+// The rule. A place is free when its box lies inside `area`, meets no
+// obstacle (the chart's other texts), no label already placed and no point's
+// mark (a square of 2 * markRadius around it); when its line (to LeaderEnd)
+// crosses no placed label and no other mark (but for those the point stands
+// in); and when no placed label's line crosses it. A label touching its
+// point has no line, and must not stand nearer to another point than to its
+// own. The places of a label, nearest first:
+// - touching its point: straight above, then straight below, its box
+//   reaching away from `middle` (across, the arc's highest part), then
+//   towards it; then beside, level, then higher or lower;
+// - farther off, joined by a line, up to the whole area: straight above or
+//   below first, then beside, then slanting.
+// Labels are placed one by one, each at its first free place, those of the
+// points farthest from `middle` first, with the places straight above
+// reaching outward (at every height) preferred, then those below, then the
+// same reaching inward: on a dome of points this steps the labels up towards
+// the middle. Where that leaves some out, the nearest place first is tried,
+// then both again with the most crowded points first, and the placing that
+// labels most is kept; past 500 labels (more than a chart has room for) the
+// first placing only. The first 64 labels still left out then try their line
+// at every angle. A label that finds no free place is left out (nullopt); its
+// point stays. The result is in the order of the requests. The marks and the
+// boxes are kept in grids over the area, so each place is tried against its
+// neighbours only.
 std::vector<std::optional<Box>> PlaceLabels(std::span<const LabelRequest> requests, double middle,
-                                            double markRadius, const Box& area);
+                                            double markRadius, const Box& area,
+                                            std::span<const Box> obstacles = {});
 
 }  // namespace vorn

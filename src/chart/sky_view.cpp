@@ -27,7 +27,21 @@ ArcSample HorizonBetween(const ArcSample& below, const ArcSample& above) {
     return ArcSample{static_cast<float>(Wrapped(below.trueAzimuth + step * t)), 0.0f};
 }
 
+// The angles the table shows. Straight up or down there is no azimuth; the
+// point stands on the meridian on the equator's side, where the chart's
+// strip has its middle.
+LookAngles TableAngles(const Site& site, float longitude) {
+    const VectorLookAngles angles = ComputeTableLookAngles(site, longitude);
+    const float meridian = site.latitude < 0 ? 0.0f : 180.0f;
+    return LookAngles{angles.elevation, angles.azimuth.value_or(meridian + site.magneticVariation)};
+}
+
 }  // namespace
+
+ChartView ViewOf(const ChartRequest& request) {
+    if (request.view) return *request.view;
+    return std::fabs(request.site.latitude) < kPolarLatitude ? ChartView::Polar : ChartView::Strip;
+}
 
 float TrueAzimuth(const Site& site, const LookAngles& angles) {
     return static_cast<float>(
@@ -37,13 +51,13 @@ float TrueAzimuth(const Site& site, const LookAngles& angles) {
 SkyView ComputeSkyView(const Site& site, std::span<const ChartSlot> slots) {
     SkyView view;
     for (const ChartSlot& slot : slots) {
-        const LookAngles angles = ComputeLookAngles(site, slot.orbitLongitude);
+        const LookAngles angles = TableAngles(site, slot.orbitLongitude);
         view.satellites.push_back(SkyPoint{slot, angles, TrueAzimuth(site, angles)});
     }
     // The slot on the meridian is left out of the samples (a site on the
     // equator under it divides by zero), but the bearing a hair off it is the
     // same to well under a pixel.
-    const LookAngles overhead = ComputeLookAngles(site, site.longitude + 0.25f * kArcStep);
+    const LookAngles overhead = TableAngles(site, site.longitude + 0.25f * kArcStep);
     view.equatorBearing = TrueAzimuth(site, overhead);
 
     // East (smaller west longitude) to west, half a step off the meridian.
@@ -51,8 +65,7 @@ SkyView ComputeSkyView(const Site& site, std::span<const ChartSlot> slots) {
     ArcSample previous;
     for (int i = -kSamplesEachSide; i < kSamplesEachSide; ++i) {
         const double west = (i + 0.5) * kArcStep;
-        const LookAngles angles =
-            ComputeLookAngles(site, static_cast<float>(site.longitude + west));
+        const LookAngles angles = TableAngles(site, static_cast<float>(site.longitude + west));
         const ArcSample sample{TrueAzimuth(site, angles), angles.elevation};
         const bool seen = angles.elevation >= 0;
         if (i > -kSamplesEachSide && seen != previousSeen) {

@@ -3,6 +3,8 @@
 // part of the geostationary arc, seen from the site with the engine's own
 // look angles.
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +21,14 @@ struct ChartSlot {
     float orbitLongitude = 0.0f;  // degrees west of Greenwich
 };
 
+// How the sky is drawn: a strip of azimuth across and elevation up, or the
+// polar view trackers use (the zenith at the centre, the horizon as the rim).
+enum class ChartView { Strip, Polar };
+
+// Within this many degrees of the equator the arc passes too near the zenith
+// for the strip, and the polar view is the one drawn unless another is asked.
+inline constexpr double kPolarLatitude = 15;
+
 // Everything the chart is drawn from. `variationSource` names where the
 // variation came from when it was not typed (a magnetic model and its date);
 // the title shows it.
@@ -26,7 +36,16 @@ struct ChartRequest {
     Site site;
     std::vector<ChartSlot> slots;
     std::optional<std::string> variationSource;
+    std::optional<ChartView> view;  // none asked: by the site's latitude
+    // Called just before the file is made; what it gives is kept until the
+    // file is renamed or removed (the caller's hold on the signals that end
+    // the run), so the work before runs with those signals free.
+    std::function<std::shared_ptr<void>()> holdEndings;
 };
+
+// The view asked for, else the polar one near the equator and the strip
+// elsewhere.
+ChartView ViewOf(const ChartRequest& request);
 
 struct SkyPoint {
     ChartSlot slot;
@@ -51,10 +70,13 @@ struct SkyView {
 // again, in [0, 360).
 float TrueAzimuth(const Site& site, const LookAngles& angles);
 
-// Ends the run through FailRun on the engine's arithmetic faults, as the
-// table does; the arc is sampled half a degree apart between slots 90 degrees
-// east and west of the site, never on the site's meridian itself, and ends
-// where the elevation crosses 0.
+// The angles are the table's: the engine's, and where its arithmetic divides
+// by zero (a site on the equator, a slot at the zenith or the antipode) those
+// of ComputeVectorLookAngles; a satellite straight overhead stands on the
+// meridian on the equator's side. Ends the run through FailRun on the
+// engine's other faults, as the table does; the arc is sampled half a degree apart between slots 90
+// degrees east and west of the site, never on the site's meridian itself, and ends where the
+// elevation crosses 0.
 SkyView ComputeSkyView(const Site& site, std::span<const ChartSlot> slots);
 
 }  // namespace vorn

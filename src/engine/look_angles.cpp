@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/checked_math.hpp"
+#include "failure/failure.hpp"
 
 namespace vorn {
 
@@ -106,6 +107,16 @@ VectorLookAngles ComputeVectorLookAngles(const Site& site, float satelliteLongit
         angles.azimuth = static_cast<float>(static_cast<double>(compass) + site.magneticVariation);
     }
     return angles;
+}
+
+VectorLookAngles ComputeTableLookAngles(const Site& site, float satelliteLongitude) {
+    try {
+        const LookAngles angles = ComputeLookAngles(site, satelliteLongitude);
+        return VectorLookAngles{angles.elevation, angles.azimuth};
+    } catch (const RunEnding& ending) {
+        if (ending.code != FailureCode::DivisionByZero) throw;
+        return ComputeVectorLookAngles(site, satelliteLongitude);
+    }
 }
 
 }  // namespace vorn

@@ -28,4 +28,10 @@ struct VectorLookAngles {
 };
 VectorLookAngles ComputeVectorLookAngles(const Site& site, float satelliteLongitude);
 
+// The angles of the table and the chart: ComputeLookAngles' own digits, and
+// where its arithmetic divides by zero (a site on the equator, a slot at the
+// zenith or the antipode) those of ComputeVectorLookAngles. Its other
+// faults end the run as there.
+VectorLookAngles ComputeTableLookAngles(const Site& site, float satelliteLongitude);
+
 }  // namespace vorn

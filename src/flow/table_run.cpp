@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "chart/chart_file.hpp"
 #include "flow/element_satellites.hpp"
+#include "loader/chart_module.hpp"
 #include "table/model_variation.hpp"
 #include "table/site_options.hpp"
 #include "table/table_formats.hpp"
@@ -49,7 +50,8 @@ int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& 
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
                      const Settings& settings) {
     const TextCharset& locale = settings.locale;
-    ChartRequest request{site.site, {}, std::nullopt};
+    ChartRequest request;
+    request.site = site.site;
     request.site.city = NameInUtf8(site.site.city, locale);
     if (site.model) {
         request.variationSource =
@@ -110,9 +112,21 @@ int RunTable(const TableOptions& options, const Settings& settings,
             skyRows = std::move(std::get<ElementSatellites>(sky).rows);
             skyNotes = std::move(std::get<ElementSatellites>(sky).notes);
         }
+        // The chart's libraries are loaded only for a run that draws one.
+        std::optional<ChartModule> chartModule;
         std::optional<ChartFormat> chartFormat;
         if (options.chart) {
-            chartFormat = ChartFormatOf(*options.chart);
+            auto loaded = LoadChartModule();
+            if (const auto* missing = std::get_if<ChartModuleMissing>(&loaded)) {
+                if (!missing->built) {
+                    return ReportUsageError("option '--chart' is not available: " +
+                                            missing->reason);
+                }
+                WriteMessage("vorn: cannot load the sky chart: " + missing->reason);
+                return 1;
+            }
+            chartModule.emplace(std::get<ChartModule>(std::move(loaded)));
+            chartFormat = chartModule->FormatOf(*options.chart);
             if (!chartFormat) {
                 return ReportUsageError(InvalidArgument("--chart", *options.chart,
                                                         "a name ending in .svg, .pdf or .png"));
@@ -128,10 +142,14 @@ int RunTable(const TableOptions& options, const Settings& settings,
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
+            ChartRequest chart = ChartOf(site, rows, settings);
+            if (options.chartView) {
+                chart.view = *options.chartView == ChartViewChoice::Polar ? ChartView::Polar
+                                                                          : ChartView::Strip;
+            }
             // No ending from outside may leave the chart's temporary file.
-            const SignalsHeld held(RunKind::Table);
-            const auto error =
-                WriteChartFile(*options.chart, *chartFormat, ChartOf(site, rows, settings));
+            chart.holdEndings = [] { return std::make_shared<SignalsHeld>(RunKind::Table); };
+            const auto error = chartModule->WriteFile(*options.chart, *chartFormat, chart);
             if (error) return ReportChartError(*options.chart, *error);
         }
     } catch (const RunEnding& ending) {

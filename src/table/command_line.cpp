@@ -52,6 +52,18 @@ void ApplyFormat(Reading& reading, const char* value) {
     reading.Fail(InvalidArgument("--format", value) + " (text, csv or json)");
 }
 
+void ApplyChartView(Reading& reading, const char* value) {
+    constexpr std::pair<std::string_view, ChartViewChoice> kViews[] = {
+        {"polar", ChartViewChoice::Polar}, {"strip", ChartViewChoice::Strip}};
+    for (const auto& [name, view] : kViews) {
+        if (SameLettersIgnoringCase(value, name)) {
+            reading.Table().chartView = view;
+            return;
+        }
+    }
+    reading.Fail(InvalidArgument("--chart-view", value) + " (polar or strip)");
+}
+
 // Every option, in one place: its long name, its short letter (0 for none),
 // whether it takes a value, and what it does with it. A new option is one
 // more line here (and its line in UsageText); its value is checked where it
@@ -75,6 +87,7 @@ constexpr OptionRule kOptionRules[] = {
     {"format", 0, true, ApplyFormat},
     {"print", 0, false, [](Reading& r, const char*) { r.Table().print = true; }},
     {"chart", 0, true, [](Reading& r, const char* v) { r.Table().chart = v; }},
+    {"chart-view", 0, true, ApplyChartView},
     {"elements", 0, true, [](Reading& r, const char* v) { r.Table().elements.push_back(v); }},
     {"time", 0, true, [](Reading& r, const char* v) { r.Table().time = v; }},
 };
@@ -286,7 +299,8 @@ std::string_view UsageText() {
            "  or:  vorn --site NAME --latitude ANGLE --longitude ANGLE\n"
            "            --variation DEGREES|wmm [--date YYYY-MM-DD]\n"
            "            [--satellite NAME=LONGITUDE]... [--format text|csv|json] [--print]\n"
-           "            [--chart FILE] [--elements FILE]... [--time TIME]\n"
+           "            [--chart FILE [--chart-view polar|strip]] [--elements FILE]...\n"
+           "            [--time TIME]\n"
            "  or:  vorn --help | --version\n"
            "\n"
            "Asks for a site (location name, latitude and longitude in degrees and\n"
@@ -329,6 +343,9 @@ std::string_view UsageText() {
            "  --chart FILE         also draw a sky chart of the site and its satellites\n"
            "                       into FILE, as SVG, PDF or PNG by the name's ending\n"
            "                       (.svg, .pdf, .png)\n"
+           "  --chart-view VIEW    polar (the zenith at the centre, north up; the default\n"
+           "                       within 15 degrees of the equator) or strip (azimuth\n"
+           "                       across, elevation up; the default elsewhere)\n"
            "  -h, --help           show this text and exit\n"
            "  -V, --version        show the version and exit\n"
            "\n"

@@ -15,6 +15,10 @@ enum class CommandLineAction { Run, Help, Version, Table, UsageError };
 
 enum class TableFormat { Text, Csv, Json };
 
+// The sky chart's view, when one is asked for: the strip of azimuth across
+// and elevation up, or the polar view.
+enum class ChartViewChoice { Strip, Polar };
+
 // The site and the output as the options give them; the values are checked
 // and read where the table is made.
 struct TableOptions {
@@ -29,6 +33,7 @@ struct TableOptions {
     TableFormat format = TableFormat::Text;
     bool print = false;
     std::optional<std::string> chart;  // the sky chart's file, also checked where it is made
+    std::optional<ChartViewChoice> chartView;  // none: by the site's latitude
 };
 
 struct CommandLine {

@@ -20,15 +20,10 @@ std::vector<TableRow> ComputeTable(const Site& site, std::span<const CatalogueEn
     std::vector<TableRow> rows;
     for (const CatalogueEntry& entry : slots) {
         TableRow row{entry, {}, LnbSkew(site, entry.orbitLongitude), false, std::nullopt};
-        try {
-            row.angles = ComputeLookAngles(site, entry.orbitLongitude);
-        } catch (const RunEnding& ending) {
-            if (ending.code != FailureCode::DivisionByZero) throw;
-            const VectorLookAngles angles = ComputeVectorLookAngles(site, entry.orbitLongitude);
-            row.angles.elevation = angles.elevation;
-            row.angles.azimuth = angles.azimuth.value_or(0.0f);
-            row.vertical = !angles.azimuth;
-        }
+        const VectorLookAngles angles = ComputeTableLookAngles(site, entry.orbitLongitude);
+        row.angles.elevation = angles.elevation;
+        row.angles.azimuth = angles.azimuth.value_or(0.0f);
+        row.vertical = !angles.azimuth;
         rows.push_back(row);
     }
     return rows;

@@ -10,7 +10,9 @@ site and on north for a southern one, the horizon at its bottom and the
 zenith at its top. No two labels' boxes overlap, none covers a mark, and
 each holds its text. The PDF is one page and the PNG has the chart's size.
 A file that cannot be written is status 1 with a message naming it, and
-leaves no file behind; nor does a SIGTERM at any moment of the run.
+leaves no file behind; nor does a SIGTERM at any moment of the run, and one
+during a long layout ends it at once. The longest name works, a file's mode
+is kept, a link is written through and a write-protected file refused.
 
 Usage: chart_file_test.py VORN
 """
@@ -189,6 +191,129 @@ def check_words(site, rows, folder):
         check(listed == [], f"{name}: listed {listed} with none below the horizon")
 
 
+def check_file_cases(folder):
+    """The file named: the longest name a folder takes, a file's mode kept,
+    a symbolic link written through to its target, a file that could not be
+    written in place refused and left as it was."""
+    pittsburgh = site_args(SITES[0])
+
+    def is_chart(path):
+        with open(path, "rb") as f:
+            return f.read(5) == b"<?xml"
+
+    longest = os.path.join(folder, "n" * 251 + ".svg")
+    result = run(*pittsburgh, "--chart", longest)
+    check(result.returncode == 0 and is_chart(longest) and os.listdir(folder) == [
+        os.path.basename(longest)], f"255-character name: {result.returncode} {result.stderr!r}")
+    if os.path.exists(longest):
+        os.unlink(longest)
+
+    private = os.path.join(folder, "private.svg")
+    with open(private, "w") as f:
+        f.write("old")
+    os.chmod(private, 0o600)
+    result = run(*pittsburgh, "--chart", private)
+    mode = os.stat(private).st_mode & 0o7777
+    check(result.returncode == 0 and is_chart(private) and mode == 0o600,
+          f"mode 0600: status {result.returncode}, mode {mode:o}")
+
+    os.mkdir(os.path.join(folder, "sub"))
+    target = os.path.join(folder, "sub", "target.svg")
+    with open(target, "w") as f:
+        f.write("old")
+    links = [("link.svg", "sub/target.svg", target),  # relative, to a file there
+             ("dangling.svg", os.path.join(folder, "sub", "new.svg"),
+              os.path.join(folder, "sub", "new.svg"))]
+    for name, to, written in links:
+        link = os.path.join(folder, name)
+        os.symlink(to, link)
+        result = run(*pittsburgh, "--chart", link)
+        check(result.returncode == 0 and os.path.islink(link) and os.readlink(link) == to and
+              is_chart(written), f"symbolic link {name} -> {to}: status {result.returncode}, "
+              f"stderr {result.stderr!r}")
+    check(sorted(os.listdir(folder)) == ["dangling.svg", "link.svg", "private.svg", "sub"] and
+          sorted(os.listdir(os.path.join(folder, "sub"))) == ["new.svg", "target.svg"],
+          f"files left: {os.listdir(folder)}, {os.listdir(os.path.join(folder, 'sub'))}")
+    check_write_protected(folder)
+
+
+def check_write_protected(folder):
+    """A file the run could not write in place: its own at mode 0444, or
+    another user's in the run's own folder. Root writes either in place, so
+    as root the run is made another user's with setpriv(1)."""
+    pittsburgh = site_args(SITES[0])
+    command = [VORN]
+    if os.geteuid() == 0:
+        if not shutil.which("setpriv"):
+            print("setpriv missing: write-protected files not tried as root")
+            return
+        command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", VORN]
+    folder = os.path.join(folder, "protected")
+    os.mkdir(folder)
+    own = os.path.join(folder, "own.svg")
+    other = os.path.join(folder, "other.svg")
+    for path in (own, other):
+        with open(path, "w") as f:
+            f.write("kept")
+    os.chmod(own, 0o444)
+    cases = [own]
+    if os.geteuid() == 0:
+        os.chmod(os.path.dirname(folder), 0o711)  # the other user passes through
+        os.chown(folder, 65534, 65534)
+        os.chown(own, 65534, 65534)
+        os.chmod(other, 0o644)  # root's, in the other user's folder
+        cases.append(other)
+    # The run can write there at all: a new chart is made.
+    fresh = os.path.join(folder, "fresh.svg")
+    result = subprocess.run([*command, *pittsburgh, "--chart", fresh], capture_output=True,
+                            text=True, timeout=30, stdin=subprocess.DEVNULL)
+    if not check(result.returncode == 0, f"{fresh}: {result.returncode} {result.stderr!r}"):
+        return
+    os.unlink(fresh)
+    for path in cases:
+        result = subprocess.run([*command, *pittsburgh, "--chart", path], capture_output=True,
+                                text=True, timeout=30, stdin=subprocess.DEVNULL)
+        with open(path) as f:
+            content = f.read()
+        check(result.returncode == 1 and result.stdout == "" and
+              result.stderr == f"vorn: cannot write the chart '{path}': Permission denied\n" and
+              content == "kept",
+              f"{path}: status {result.returncode}, stderr {result.stderr!r}, holding {content[:5]!r}")
+    check(os.stat(own).st_mode & 0o7777 == 0o444, "the refused file's mode changed")
+    check(sorted(os.listdir(folder)) == ["other.svg", "own.svg"], f"files left: {os.listdir(folder)}")
+
+
+def check_signal_in_layout(folder):
+    """SIGTERM while a chart of 20,000 slots is being laid out ends the run
+    at once, with no file."""
+    import signal
+    import time
+    slots = []
+    for i in range(20000):
+        slots += ["--satellite", f"S{i}={i * 0.018:.3f}"]
+    path = os.path.join(folder, "many.svg")
+    child = subprocess.Popen([VORN, *site_args(SITES[0]), *slots, "--chart", path],
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    if not check(child.poll() is None, "the 20,000-slot chart was done in half a second"):
+        return
+    sent = time.monotonic()
+    child.send_signal(signal.SIGTERM)
+    try:
+        status = child.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        child.wait()
+        check(False, "SIGTERM during the layout: still running 10 s later")
+        return
+    took = time.monotonic() - sent
+    print(f"SIGTERM during the layout: the run ended {took * 1000:.0f} ms later")
+    check(status == -signal.SIGTERM and took < 0.5,
+          f"SIGTERM during the layout: status {status} after {took:.2f} s")
+    check(os.listdir(folder) == [], f"SIGTERM during the layout: files left {os.listdir(folder)}")
+
+
 def check_slots_and_model(folder):
     """The run's own slots and the model's variation reach the chart: the
     slots given are the points (one below the horizon, listed), the title
@@ -339,7 +464,7 @@ def check_signal_endings(folder):
 def main():
     for step in (lambda d: [check_site(site, d) for site in SITES], check_formats,
                  check_combinations, check_refusals, check_signal_endings,
-                 check_slots_and_model):
+                 check_slots_and_model, check_file_cases, check_signal_in_layout):
         folder = tempfile.mkdtemp(prefix="vorn-chart.")
         try:
             step(folder)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "chart/chart_layout.hpp"
@@ -46,6 +47,142 @@ TEST(ChartAxes, AzimuthAcrossElevationUpCentredOnTheEquatorsSide) {
     EXPECT_DOUBLE_EQ(south.XOf(350), 280);  // across north without a jump
     EXPECT_DOUBLE_EQ(south.XOf(10), 320);
     EXPECT_DOUBLE_EQ(south.XOf(270), 120);  // west on the left, looking north
+}
+
+TEST(ChartAxes, ThePolarViewHasTheZenithInTheMiddleAndNorthUp) {
+    ChartAxes polar;
+    polar.view = ChartView::Polar;
+    polar.middle = Spot{300, 200};
+    polar.radius = 180;
+    const struct {
+        double azimuth, elevation, x, y;
+    } cases[] = {
+        {123, 90, 300, 200},  // the zenith, whatever the azimuth
+        {0, 0, 300, 20},      // north up, on the horizon
+        {90, 0, 480, 200},    // east on the right
+        {180, 45, 300, 290},  // south down, half way in
+        {270, 60, 240, 200},  // west on the left
+        {360, 30, 300, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.azimuth);
+        const Spot at = polar.At(c.azimuth, c.elevation);
+        EXPECT_NEAR(at.x, c.x, 1e-9);
+        EXPECT_NEAR(at.y, c.y, 1e-9);
+    }
+    ChartAxes strip{Box{100, 50, 400, 180}, 180};
+    EXPECT_DOUBLE_EQ(strip.At(80, 45).x, strip.XOf(80));
+    EXPECT_DOUBLE_EQ(strip.At(80, 45).y, strip.YOf(45));
+}
+
+TEST(ViewOf, PolarWithinFifteenDegreesOfTheEquatorUnlessAsked) {
+    const struct {
+        float latitude;
+        std::optional<ChartView> asked;
+        ChartView view;
+    } cases[] = {
+        {0.05f, std::nullopt, ChartView::Polar},     {-14.9f, std::nullopt, ChartView::Polar},
+        {15.1f, std::nullopt, ChartView::Strip},     {-61.2f, std::nullopt, ChartView::Strip},
+        {-0.1f, ChartView::Strip, ChartView::Strip}, {40.5f, ChartView::Polar, ChartView::Polar},
+    };
+    for (const auto& c : cases) {
+        ChartRequest request;
+        request.site.latitude = c.latitude;
+        request.view = c.asked;
+        EXPECT_EQ(ViewOf(request), c.view) << c.latitude;
+    }
+}
+
+// No two texts of the layout overlap, and each lies on the page.
+void ExpectTextsApart(const ChartLayout& chart) {
+    for (std::size_t i = 0; i < chart.texts.size(); ++i) {
+        const ChartText& a = chart.texts[i];
+        EXPECT_GE(a.box.x, 0) << a.text;
+        EXPECT_GE(a.box.y, 0) << a.text;
+        EXPECT_LE(a.box.Right(), chart.width) << a.text;
+        EXPECT_LE(a.box.Bottom(), chart.height) << a.text;
+        for (std::size_t j = i + 1; j < chart.texts.size(); ++j) {
+            EXPECT_FALSE(Overlap(a.box, chart.texts[j].box))
+                << "'" << a.text << "' meets '" << chart.texts[j].text << "'";
+        }
+        for (const SatelliteMark& mark : chart.satellites) {
+            if (mark.labelled) {
+                EXPECT_FALSE(Overlap(a.box, mark.label.box)) << a.text;
+            }
+        }
+    }
+}
+
+// A font as wide as the page's real one, or wider: the captions beside the
+// scales reach the first figures.
+TextExtent WideMeasure(std::string_view text, const TextStyle& style) {
+    return TextExtent{0.75 * style.size * static_cast<double>(text.size()), 0.8 * style.size,
+                      0.2 * style.size};
+}
+
+TEST(LayOutChart, NoTextsMeetInEitherViewAtAnyVariation) {
+    for (const ChartView view : {ChartView::Strip, ChartView::Polar}) {
+        for (const float latitude : {40.5f, -33.5f, -0.1f}) {
+            for (const float variation : {0.0f, 20.0f, -40.0f, 6.5f, 173.0f}) {
+                SCOPED_TRACE(testing::Message()
+                             << static_cast<int>(view) << " " << latitude << " " << variation);
+                ChartRequest request;
+                request.site = Site{"Site", latitude, 80, variation};
+                request.view = view;
+                SkyView sky;
+                sky.satellites = {Point("A", 60, 30, 120), Point("B", 100, 60, 200),
+                                  Point("C", 90, 85, 10)};
+                const ChartLayout chart = LayOutChart(request, sky, WideMeasure);
+                ExpectTextsApart(chart);
+                for (const SatelliteMark& mark : chart.satellites) EXPECT_TRUE(mark.labelled);
+            }
+        }
+    }
+}
+
+TEST(LayOutChart, PolarPointsAndTheArcStandAtTheirAngles) {
+    ChartRequest request;
+    request.site = Site{"Quito", -0.22f, 78.5f, -2.0f};
+    SkyView view;
+    view.satellites = {Point("HIGH", 77, 88.2f, 79.8f), Point("WEST", 116.8f, 45.6f, 270.3f),
+                       Point("GONE", 10, -20, 95)};
+    view.arc = {{90, 0}, {0.5f, 89.8f}, {270, 0}};
+    const ChartLayout chart = LayOutChart(request, view, FakeMeasure);
+    ASSERT_EQ(chart.axes.view, ChartView::Polar);
+    ASSERT_EQ(chart.satellites.size(), 2u);
+    EXPECT_EQ(chart.satellites[0].at.x, chart.axes.At(79.8f, 88.2f).x);
+    EXPECT_EQ(chart.satellites[1].at.y, chart.axes.At(270.3f, 45.6f).y);
+    EXPECT_NEAR(chart.satellites[1].at.x, chart.axes.middle.x - chart.axes.radius * 44.4 / 90, 0.1);
+    ASSERT_EQ(chart.arc.size(), 3u);
+    EXPECT_NEAR(chart.arc[0].x, chart.axes.middle.x + chart.axes.radius, 1e-9);
+    EXPECT_EQ(chart.rings.size(), 9u);  // every 10 degrees, the horizon too
+    EXPECT_EQ(chart.spokes.size(), 12u);
+    EXPECT_EQ(chart.compassMarks.size(), 36u);
+    EXPECT_THAT(AllText(chart), HasSubstr("Below the horizon: GONE 10.0\u00b0W\n"));
+}
+
+TEST(LayOutChart, LongNamesAreCutShortAndTheSiteKeepsItsFigures) {
+    ChartRequest request;
+    request.site = Site{std::string(240, 'x') + "\u00e9\u00e9\u00e9", 40.5f, 79.9f, 6.5f};
+    SkyView view;
+    const std::string longName(300, 'n');
+    view.satellites = {Point(longName, 97, 40, 180), Point(longName, 19.2f, -15, 90)};
+    const ChartLayout chart = LayOutChart(request, view, FakeMeasure);
+    const std::string& title = chart.texts.front().text;
+    EXPECT_THAT(title, ::testing::EndsWith("x\u2026: latitude 40.50\u00b0 N, longitude "
+                                           "79.90\u00b0 W, variation 6.50\u00b0 W"));
+    EXPECT_LE(chart.texts.front().box.Right(), chart.width - 16);
+    ASSERT_EQ(chart.satellites.size(), 1u);
+    EXPECT_TRUE(chart.satellites[0].labelled);
+    EXPECT_THAT(chart.satellites[0].label.text, ::testing::EndsWith("n\u2026 97.0\u00b0W"));
+    EXPECT_THAT(AllText(chart), HasSubstr("n\u2026 19.2\u00b0W\n"));
+    ExpectTextsApart(chart);
+    // A name is cut between its characters, never within one.
+    request.site.city.clear();
+    for (int i = 0; i < 150; ++i) request.site.city += "\u00e9";
+    EXPECT_THAT(LayOutChart(request, view, FakeMeasure).texts.front().text,
+                ::testing::EndsWith("\u00e9\u2026: latitude 40.50\u00b0 N, longitude "
+                                    "79.90\u00b0 W, variation 6.50\u00b0 W"));
 }
 
 TEST(LayOutChart, PointsStandAtTheirAnglesAndThoseBelowTheHorizonAreListed) {
@@ -110,8 +247,9 @@ TEST(LayOutChart, TheCompassScaleIsTheTrueOneTurnedByTheVariation) {
         }
         // The compass points of the northern half, in their places.
         for (const auto& [letter, azimuth] : {std::pair{"W", 270.0}, {"N", 0.0}, {"E", 90.0}}) {
-            const auto found = std::find_if(chart.texts.begin(), chart.texts.end(),
-                                            [&](const ChartText& t) { return t.text == letter; });
+            const auto found =
+                std::find_if(chart.texts.begin(), chart.texts.end(),
+                             [letter = letter](const ChartText& t) { return t.text == letter; });
             ASSERT_NE(found, chart.texts.end()) << letter;
             EXPECT_DOUBLE_EQ(found->box.x + found->box.width / 2, chart.axes.XOf(azimuth));
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -36,9 +37,16 @@ TEST(BoxGeometry, OverlapAndCrossing) {
 
 constexpr double kRadius = 3.5;
 
+double DistanceTo(Spot point, const Box& box) {
+    const double dx = std::max({box.x - point.x, 0.0, point.x - box.Right()});
+    const double dy = std::max({box.y - point.y, 0.0, point.y - box.Bottom()});
+    return std::hypot(dx, dy);
+}
+
 // What the rule promises for every placed label, checked from outside.
 void ExpectFreePlaces(const std::vector<LabelRequest>& requests,
-                      const std::vector<std::optional<Box>>& places, const Box& area) {
+                      const std::vector<std::optional<Box>>& places, const Box& area,
+                      const std::vector<Box>& obstacles = {}) {
     ASSERT_EQ(places.size(), requests.size());
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (!places[i]) continue;
@@ -51,6 +59,17 @@ void ExpectFreePlaces(const std::vector<LabelRequest>& requests,
         EXPECT_LE(box.Right(), area.Right());
         EXPECT_LE(box.Bottom(), area.Bottom());
         const Spot end = LeaderEnd(requests[i].point, box);
+        for (const Box& obstacle : obstacles) {
+            EXPECT_FALSE(Overlap(box, obstacle)) << "meets an obstacle";
+            EXPECT_FALSE(Crosses(requests[i].point, end, obstacle)) << "line through an obstacle";
+        }
+        // Without a line it touches its point and stands nearer to it than
+        // to any other.
+        const bool touching = Touches(requests[i].point, box, kRadius);
+        for (std::size_t j = 0; j < requests.size() && touching; ++j) {
+            EXPECT_GE(DistanceTo(requests[j].point, box), DistanceTo(requests[i].point, box))
+                << "nearer to point " << j;
+        }
         for (std::size_t j = 0; j < requests.size(); ++j) {
             const Spot p = requests[j].point;
             const Box mark{p.x - kRadius, p.y - kRadius, 2 * kRadius, 2 * kRadius};
@@ -112,6 +131,53 @@ TEST(PlaceLabels, ACrowdedDomeAndASteepSlopeAreLabelledWithoutOverlap) {
         EXPECT_EQ(Placed(places), c.requests.size());
         ExpectFreePlaces(c.requests, places, area);
     }
+}
+
+TEST(PlaceLabels, ACrowdedStretchReachesTheFreeSpaceWithLeaders) {
+    // Nineteen points 7 apart on a gentle slope from the corner of an empty
+    // area, where a label reaching outward has no room, each label far
+    // wider than the gap between the points.
+    const Box area{0, 0, 700, 380};
+    std::vector<LabelRequest> requests;
+    for (int i = 0; i < 19; ++i) {
+        requests.push_back({{80 + 6.4 * i, 370 - 2.9 * i}, 80.0 + (i % 4) * 10, 12});
+    }
+    const auto places = PlaceLabels(requests, 350, kRadius, area);
+    EXPECT_EQ(Placed(places), requests.size());
+    ExpectFreePlaces(requests, places, area);
+    std::size_t touching = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        touching += places[i] && Touches(requests[i].point, *places[i], kRadius);
+    }
+    EXPECT_LT(touching, requests.size()) << "most need a leader there";
+}
+
+TEST(PlaceLabels, ObstaclesAreKeptClearOfLabelsAndLines) {
+    // The place just over the point is taken by another text, and a bar
+    // across the area's width cuts off the space above it.
+    const Box area{0, 0, 400, 300};
+    const std::vector<LabelRequest> requests{{{200, 150}, 60, 12}, {{200, 250}, 60, 12}};
+    const std::vector<Box> obstacles{{150, 120, 120, 20}, {0, 60, 400, 10}};
+    const auto places = PlaceLabels(requests, 100, kRadius, area, obstacles);
+    EXPECT_EQ(Placed(places), 2u);
+    ExpectFreePlaces(requests, places, area, obstacles);
+    ASSERT_TRUE(places[0]);
+    EXPECT_GT(places[0]->y, 70) << "not beyond the bar";
+}
+
+TEST(PlaceLabels, ThousandsOfPointsOnAnArcKeepTheRule) {
+    // More points than the area has room for labels: those placed are free
+    // and the rest left out.
+    const Box area{0, 0, 700, 380};
+    std::vector<LabelRequest> requests;
+    for (int i = 0; i < 1500; ++i) {
+        const double t = i / 1500.0, x = 20 + 660 * t;
+        requests.push_back({{x, 370 - 300 * 4 * t * (1 - t)}, 70, 12});
+    }
+    const auto places = PlaceLabels(requests, 350, kRadius, area);
+    EXPECT_GT(Placed(places), 40u);
+    EXPECT_LT(Placed(places), 600u);
+    ExpectFreePlaces(requests, places, area);
 }
 
 TEST(PlaceLabels, LabelsWithoutRoomAreLeftOutAndTheRestStayFree) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "chart/sky_view.hpp"
@@ -75,6 +76,30 @@ TEST(SkyView, SatellitesAreTheTablesAnglesAndTheArcRunsThroughThem) {
                              [](auto& a, auto& b) { return a.elevation < b.elevation; });
         EXPECT_NEAR(Apart(highest->trueAzimuth, view.equatorBearing), 0, 1.0);
     }
+}
+
+TEST(SkyView, OnTheEquatorTheAnglesComeFromTheVectorForm) {
+    // The engine's arithmetic divides by zero at latitude 0; the chart has
+    // the table's figures there, a slot straight overhead on the meridian.
+    const Site site{"Equator", 0.0f, 97.0f, 3.0f};
+    const std::vector<ChartSlot> slots = {{"OVER", 97.0f}, {"EAST", 60.0f}, {"WEST", 130.0f}};
+    const SkyView view = ComputeSkyView(site, slots);
+    ASSERT_EQ(view.satellites.size(), 3u);
+    EXPECT_NEAR(view.satellites[0].angles.elevation, 90, 1e-3);
+    EXPECT_NEAR(view.satellites[0].trueAzimuth, 180, 1e-3);
+    for (std::size_t i = 1; i < 3; ++i) {
+        const VectorLookAngles table = ComputeVectorLookAngles(site, slots[i].orbitLongitude);
+        ASSERT_TRUE(table.azimuth);
+        EXPECT_EQ(view.satellites[i].angles.elevation, table.elevation);
+        EXPECT_EQ(view.satellites[i].angles.azimuth, *table.azimuth);
+    }
+    EXPECT_NEAR(view.satellites[1].trueAzimuth, 90, 1e-3);   // due east
+    EXPECT_NEAR(view.satellites[2].trueAzimuth, 270, 1e-3);  // due west
+    ASSERT_GE(view.arc.size(), 100u);
+    EXPECT_GT(std::max_element(view.arc.begin(), view.arc.end(),
+                               [](auto& a, auto& b) { return a.elevation < b.elevation; })
+                  ->elevation,
+              89);
 }
 
 TEST(SkyView, FromNearThePoleNoArcIsVisible) {

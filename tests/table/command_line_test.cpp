@@ -77,6 +77,10 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
         {{"--lat"}, UsageError, "option '--latitude' requires an argument"},
         {{site, "--latitude=1,2", "--longitude=3,4", "--variation=0", "--chart"}, UsageError,
          "option '--chart' requires an argument"},
+        {{site, "--chart-view=round"}, UsageError,
+         "invalid argument 'round' for '--chart-view' (polar or strip)"},
+        {{"--ch=sky.svg", site}, UsageError,
+         "option '--ch=sky.svg' is ambiguous; possibilities: '--chart' '--chart-view'"},
         {{"--chart=sky.svg"}, UsageError,
          "missing option '--site' (the site needs --site, --latitude, --longitude and --variation)"},
         {{"--print"}, UsageError,
@@ -102,9 +106,10 @@ TEST(CommandLineTest, ActionAndFaultForEachArgumentList) {
 }
 
 TEST(CommandLineTest, SiteOptionsTakeTheirValueAttachedOrNextWhateverItLooksLike) {
-    const CommandLine line = Parse({"--site", "--latitude", "--latitude", "-33,30",
-                                    "--longitude=", "--variation=a=b", "--format", "csv", "--print",
-                                    "--format=json", "--site=Lima, Peru", "--ch", "-sky.png"});
+    const CommandLine line =
+        Parse({"--site", "--latitude", "--latitude", "-33,30", "--longitude=", "--variation=a=b",
+               "--format", "csv", "--print", "--format=json", "--site=Lima, Peru", "--chart",
+               "-sky.png", "--chart-v", "Polar"});
     ASSERT_EQ(line.action, CommandLineAction::Table) << line.error;
     EXPECT_EQ(line.table.site, "Lima, Peru") << "the last one counts";
     EXPECT_EQ(line.table.latitude, "-33,30");
@@ -113,6 +118,7 @@ TEST(CommandLineTest, SiteOptionsTakeTheirValueAttachedOrNextWhateverItLooksLike
     EXPECT_EQ(line.table.format, TableFormat::Json);
     EXPECT_TRUE(line.table.print);
     EXPECT_EQ(line.table.chart, "-sky.png") << "its ending is checked where the chart is made";
+    EXPECT_EQ(line.table.chartView, ChartViewChoice::Polar);
 
     const CommandLine plain =
         Parse({"--site", "x", "--latitude", "40,30", "--longitude", "79,55", "--variation", "6.5"});
@@ -120,6 +126,7 @@ TEST(CommandLineTest, SiteOptionsTakeTheirValueAttachedOrNextWhateverItLooksLike
     EXPECT_EQ(plain.table.format, TableFormat::Text);
     EXPECT_FALSE(plain.table.print);
     EXPECT_FALSE(plain.table.chart);
+    EXPECT_FALSE(plain.table.chartView);
     EXPECT_FALSE(plain.table.date);
     EXPECT_TRUE(plain.table.satellites.empty());
 
