@@ -251,6 +251,9 @@ void LayOutSatellites(ChartLayout& chart, const SkyView& view, const Writer& wri
         }
         SatelliteMark mark;
         mark.at = chart.axes.At(point.trueAzimuth, point.angles.elevation);
+        for (const ArcSample& sample : point.slot.track) {
+            mark.track.push_back(chart.axes.At(sample.trueAzimuth, sample.elevation));
+        }
         mark.label = writer.Text(fittedLabel(point.slot, kLabelStyle, kLabelWidest), kLabelStyle,
                                  Ink::Plain, Spot{});
         requests.push_back(LabelRequest{mark.at, mark.label.box.width + 2 * kLabelPad,

@@ -136,8 +136,12 @@ std::variant<ElementSatellites, ElementsFailure> ReadElementSatellites(
         TableRow row;
         row.track =
             RowTrack{static_cast<float>(track.elevationMin), static_cast<float>(track.elevationMax),
-                     static_cast<float>(track.azimuthMin), static_cast<float>(track.azimuthMax),
-                     static_cast<float>(track.excursion)};
+                     static_cast<float>(track.azimuthMin),   static_cast<float>(track.azimuthMax),
+                     static_cast<float>(track.excursion),    {}};
+        for (const auto& [azimuth, elevation] : track.path) {
+            row.track->path.push_back(
+                LookAngles{static_cast<float>(elevation), static_cast<float>(azimuth)});
+        }
         row.entry.name = set.name;
         row.entry.orbitLongitude = static_cast<float>(-look.subLongitude);
         row.angles.elevation = static_cast<float>(look.elevation);

@@ -37,6 +37,7 @@ DayTrack TrackOverDay(Sgp4& propagator, double epochDay, double startDay, double
     std::vector<Vector3> directions;
     std::vector<double> azimuths;
     directions.reserve(kSteps);
+    track.path.reserve(kSteps);
     azimuths.reserve(kSteps);
     track.elevationMin = 90;
     track.elevationMax = -90;
@@ -52,6 +53,7 @@ DayTrack TrackOverDay(Sgp4& propagator, double epochDay, double startDay, double
             LookAt(EarthFixed(state.position, sidereal), latitude, longitude, site);
         track.elevationMin = std::min(track.elevationMin, look.elevation);
         track.elevationMax = std::max(track.elevationMax, look.elevation);
+        track.path.emplace_back(look.azimuth, look.elevation);
         azimuths.push_back(look.azimuth);
         directions.push_back(Direction(look));
     }

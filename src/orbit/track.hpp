@@ -3,6 +3,9 @@
 // far it strays from where it stands on average (the figure-eight of an
 // inclined orbit, or a dot for one kept in its box).
 
+#include <utility>
+#include <vector>
+
 #include "orbit/earth_frame.hpp"
 #include "orbit/sgp4.hpp"
 
@@ -18,6 +21,8 @@ struct DayTrack {
     // The largest angle between the line of sight and its mean direction over
     // the day, degrees.
     double excursion = 0;
+    // The samples in their order, each the true azimuth and the elevation.
+    std::vector<std::pair<double, double>> path;
 };
 
 // Minutes between the samples of a day's track: a day's swing is smooth, so

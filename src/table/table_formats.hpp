@@ -23,6 +23,7 @@ struct RowTrack {
     float elevationMin = 0.0f, elevationMax = 0.0f;
     float azimuthMin = 0.0f, azimuthMax = 0.0f;
     float excursion = 0.0f;
+    std::vector<LookAngles> path;  // the day's samples (true azimuths), for the chart
 };
 
 // A satellite that strays more than this from its mean direction over the
