@@ -28,10 +28,10 @@ std::string RecordPlace(std::string_view file, std::size_t number, const OmmReco
 // The form the catalogues write, read without the general parser: an array
 // of flat objects whose keys and values are strings without escapes or bytes
 // beyond ASCII, numbers, true, false or null. Anything else, a fault of the
-// syntax included, gives nullopt before any set is made of it, and the
-// general parser reads the text from the start (it alone words a syntax
-// error). The values are those the general parser hands over, so a fault of
-// a record reads the same either way.
+// syntax included, gives nullopt, and the general parser reads the whole
+// text again (it alone words a syntax error). The values are those the
+// general parser hands over, and each record is made only once its syntax is
+// read whole, so a fault of a record reads the same either way.
 class FlatRecords {
 public:
     FlatRecords(std::string_view text, std::string_view fileName) : text_(text), file_(fileName) {}
