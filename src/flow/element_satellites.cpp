@@ -146,6 +146,7 @@ std::variant<ElementSatellites, ElementsFailure> ReadElementSatellites(
         row.entry.orbitLongitude = static_cast<float>(-look.subLongitude);
         row.angles.elevation = static_cast<float>(look.elevation);
         row.angles.azimuth = static_cast<float>(look.azimuth) + site.magneticVariation;
+        row.trueAzimuth = static_cast<float>(look.azimuth);
         row.skew = LnbSkew(site, row.entry.orbitLongitude);
         result.rows.push_back(std::move(row));
     }

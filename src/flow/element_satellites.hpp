@@ -14,9 +14,9 @@ namespace vorn {
 
 struct ElementSatellites {
     // Their rows, east to west: the sub-satellite longitude as the orbit
-    // longitude (west positive), the true azimuth plus the site's variation,
-    // the LNB skew at that longitude, and the track over the 24 hours from
-    // the time.
+    // longitude (west positive), the true azimuth, and with the site's
+    // variation added as the azimuth, the LNB skew at that longitude, and the
+    // track over the 24 hours from the time.
     std::vector<TableRow> rows;
     // For standard error, each a line: how many sets were left out, and a
     // warning for each element set older than 30 days at the time (or from

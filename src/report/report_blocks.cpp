@@ -1,10 +1,12 @@
 #include "report/report_blocks.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "engine/look_angles.hpp"
 #include "report/fields.hpp"
+#include "text/ascii_case.hpp"
 
 namespace vorn {
 
@@ -15,6 +17,10 @@ constexpr std::string_view kTitleLine =
 constexpr std::string_view kHeadingLine =
     "Calculations for the Location of Geosynchronous KU Satellite over";
 constexpr std::string_view kRegion = "North America";
+// The printed heading for other slots than the catalogue's, whose band and
+// region are not known.
+constexpr std::string_view kOtherSlotsLine =
+    "Calculations for the Location of Geosynchronous Satellites";
 constexpr std::string_view kAuthor = "by Brindlewhistle";
 constexpr std::string_view kCityLabel = "for the city of   ";
 constexpr std::string_view kLatitudeLabel = "At a Latitude of  ";
@@ -47,11 +53,17 @@ void AngleLine(OutputSink& sink, std::string_view label, float degrees, FailureS
     PrintLineEnd(sink, where);
 }
 
-// Both headings; only the column line and its rule differ.
-void Heading(OutputSink& sink, const Site& site, std::string_view columns, std::string_view rule) {
+// Both headings; only the column line and its rule differ, and the printed
+// one for other slots says neither band nor region.
+void Heading(OutputSink& sink, const Site& site, std::string_view columns, std::string_view rule,
+             bool catalogue = true) {
     using enum FailureSite;
-    LineAt(sink, 7, kHeadingLine, HeadingLine);
-    LineAt(sink, 33, kRegion, HeadingRegion);
+    if (catalogue) {
+        LineAt(sink, 7, kHeadingLine, HeadingLine);
+        LineAt(sink, 33, kRegion, HeadingRegion);
+    } else {
+        LineAt(sink, 12, kOtherSlotsLine, HeadingLine);
+    }
     LineAt(sink, 31, kAuthor, HeadingAuthor);
     PrintLineEnd(sink, HeadingGap);
     TabToColumn(sink, 10, CityTab);
@@ -71,6 +83,20 @@ void Row(OutputSink& sink, const CatalogueEntry& entry, const LookAngles& angles
     PrintFormatted(sink, kSlotFormat, std::array{entry.orbitLongitude}, where);
     PrintFormatted(sink, kLookFormat, std::array{angles.elevation, angles.azimuth}, where);
     PrintLineEnd(sink, where);
+}
+
+bool IsCatalogue(std::span<const CatalogueEntry> slots) {
+    return std::ranges::equal(slots, Catalogue(), [](const auto& a, const auto& b) {
+        return a.orbitLongitude == b.orbitLongitude && a.name == b.name;
+    });
+}
+
+// A slot's name begins with the word, A to Z and a to z as one.
+bool NamedFirst(std::span<const CatalogueEntry> slots, std::string_view word) {
+    return std::ranges::any_of(slots, [word](const CatalogueEntry& slot) {
+        const std::string_view name = slot.name;
+        return SameLettersIgnoringCase(name.substr(0, name.find(' ')), word);
+    });
 }
 
 }  // namespace
@@ -101,29 +127,39 @@ void ShowScreenRowWithoutAzimuth(OutputSink& screen, const CatalogueEntry& entry
     PrintLineEnd(screen, ScreenRow);
 }
 
-void PrintPrinterHeading(OutputSink& printer, const Site& site) {
-    Heading(printer, site, kPrinterColumns, kPrinterRule);
+void PrintPrinterHeading(OutputSink& printer, const Site& site,
+                         std::span<const CatalogueEntry> slots) {
+    Heading(printer, site, kPrinterColumns, kPrinterRule, IsCatalogue(slots));
 }
 
 void PrintPrinterRow(OutputSink& printer, const CatalogueEntry& entry, const LookAngles& angles) {
     Row(printer, entry, angles, FailureSite::PrinterRow);
 }
 
-void PrintPrinterNotes(OutputSink& printer) {
+void PrintPrinterNotes(OutputSink& printer, std::span<const CatalogueEntry> slots) {
     using enum FailureSite;
-    LineAt(printer, 1, "Anik C3 uses Vert Recv for the West and Horiz Recv for the East",
-           FirstNote);
-    LineAt(printer, 1, "Spacenet satellites use only Horiz Recv (Vert Xmit)", SecondNote);
-    LineAt(printer, 1, "ASC satellites use only Horiz Recv (Vert Xmit)", ThirdNote);
+    const bool anik = std::ranges::any_of(slots, [](const CatalogueEntry& slot) {
+        return SameLettersIgnoringCase(slot.name, "ANIK C3");
+    });
+    if (anik) {
+        LineAt(printer, 1, "Anik C3 uses Vert Recv for the West and Horiz Recv for the East",
+               FirstNote);
+    }
+    if (NamedFirst(slots, "SPACENET")) {
+        LineAt(printer, 1, "Spacenet satellites use only Horiz Recv (Vert Xmit)", SecondNote);
+    }
+    if (NamedFirst(slots, "ASC")) {
+        LineAt(printer, 1, "ASC satellites use only Horiz Recv (Vert Xmit)", ThirdNote);
+    }
     LineAt(printer, 1, "\f", FormFeed);
 }
 
 void PrintReport(OutputSink& printer, const Site& site, std::span<const CatalogueEntry> slots) {
-    PrintPrinterHeading(printer, site);
+    PrintPrinterHeading(printer, site, slots);
     for (const CatalogueEntry& entry : slots) {
         PrintPrinterRow(printer, entry, ComputeLookAngles(site, entry.orbitLongitude));
     }
-    PrintPrinterNotes(printer);
+    PrintPrinterNotes(printer, slots);
 }
 
 }  // namespace vorn

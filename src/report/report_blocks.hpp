@@ -18,11 +18,16 @@ void ShowScreenRow(OutputSink& screen, const CatalogueEntry& entry, const LookAn
 // "-" at the right of the azimuth's field.
 void ShowScreenRowWithoutAzimuth(OutputSink& screen, const CatalogueEntry& entry, float elevation);
 
-void PrintPrinterHeading(OutputSink& printer, const Site& site);
+// The printed heading: for other slots than the catalogue's, a first line
+// that names neither the catalogue's band nor its region, and no region line.
+void PrintPrinterHeading(OutputSink& printer, const Site& site,
+                         std::span<const CatalogueEntry> slots = Catalogue());
 // The same characters as ShowScreenRow.
 void PrintPrinterRow(OutputSink& printer, const CatalogueEntry& entry, const LookAngles& angles);
-// The polarisation notes and the form feed that ejects the page.
-void PrintPrinterNotes(OutputSink& printer);
+// The polarisation notes of the satellites among the slots (Anik C3, the
+// Spacenet ones, the ASC ones, each told by its name, A to Z and a to z as
+// one) and the form feed that ejects the page.
+void PrintPrinterNotes(OutputSink& printer, std::span<const CatalogueEntry> slots = Catalogue());
 
 // The whole printed report for the site: heading, a row for each slot (the
 // 21 of the catalogue unless the command line gives others) computed anew

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/lnb_skew.hpp"
@@ -17,12 +18,19 @@
 namespace vorn {
 
 std::vector<TableRow> ComputeTable(const Site& site, std::span<const CatalogueEntry> slots) {
+    // The true azimuth is the azimuth the same arithmetic gives without the
+    // variation, rather than the variation taken off again, which would
+    // round twice.
+    Site trueNorth = site;
+    trueNorth.magneticVariation = 0.0f;
     std::vector<TableRow> rows;
     for (const CatalogueEntry& entry : slots) {
-        TableRow row{entry, {}, LnbSkew(site, entry.orbitLongitude), false, std::nullopt};
+        TableRow row{entry, {}, LnbSkew(site, entry.orbitLongitude)};
         const VectorLookAngles angles = ComputeTableLookAngles(site, entry.orbitLongitude);
         row.angles.elevation = angles.elevation;
         row.angles.azimuth = angles.azimuth.value_or(0.0f);
+        row.trueAzimuth =
+            ComputeTableLookAngles(trueNorth, entry.orbitLongitude).azimuth.value_or(0.0f);
         row.vertical = !angles.azimuth;
         rows.push_back(row);
     }
@@ -130,6 +138,32 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows, const Te
 
 std::string TwoDecimals(float value) { return FixedDecimals(static_cast<double>(value), 2); }
 
+namespace {
+
+// The value rounded as TwoDecimals rounds it, in hundredths, brought by
+// whole turns into 0 up to 36000, so that a value rounded up to a full turn
+// comes out as 0.
+long long TurnedHundredths(double degrees) {
+    const std::string text = FixedDecimals(degrees, 2);
+    double rounded = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    const long long hundredths = std::llround(rounded * 100.0) % 36000;
+    return hundredths < 0 ? hundredths + 36000 : hundredths;
+}
+
+std::string FromHundredths(long long hundredths) {
+    return FixedDecimals(static_cast<double>(hundredths) / 100.0, 2);
+}
+
+}  // namespace
+
+std::string EastLongitude(float west) {
+    const long long east = TurnedHundredths(-static_cast<double>(west));
+    return FromHundredths(east > 18000 ? east - 36000 : east);
+}
+
+std::string Bearing(float degrees) { return FromHundredths(TurnedHundredths(degrees)); }
+
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string field = "\"";
@@ -153,7 +187,8 @@ bool HasTracks(std::span<const TableRow> rows) {
 std::string CsvTable(const Site& site, std::span<const TableRow> rows) {
     const bool tracks = HasTracks(rows);
     std::string text =
-        "name,orbit_longitude,elevation,azimuth,skew,site,latitude,longitude,magnetic_variation";
+        "name,longitude,elevation,true_azimuth,magnetic_azimuth,skew,site,site_latitude,"
+        "site_longitude,declination";
     if (tracks) {
         text +=
             ",track_elevation_min,track_elevation_max,track_azimuth_min,track_azimuth_max,"
@@ -161,22 +196,23 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows) {
     }
     text += '\n';
     const std::string siteColumns = CsvField(site.city) + ',' + TwoDecimals(site.latitude) + ',' +
-                                    TwoDecimals(site.longitude) + ',' +
-                                    TwoDecimals(site.magneticVariation);
+                                    EastLongitude(site.longitude) + ',' +
+                                    TwoDecimals(-site.magneticVariation);
     for (const TableRow& row : rows) {
         text += CsvField(row.entry.name);
-        text += ',' + TwoDecimals(row.entry.orbitLongitude);
+        text += ',' + EastLongitude(row.entry.orbitLongitude);
         text += ',' + TwoDecimals(row.angles.elevation);
-        text += ',' + (row.vertical ? std::string() : TwoDecimals(row.angles.azimuth));
+        text += ',' + (row.vertical ? std::string() : Bearing(row.trueAzimuth));
+        text += ',' + (row.vertical ? std::string() : Bearing(row.angles.azimuth));
         text += ',' + TwoDecimals(row.skew);
         text += ',';
         text += siteColumns;
         if (row.track) {
-            for (const float value :
-                 {row.track->elevationMin, row.track->elevationMax, row.track->azimuthMin,
-                  row.track->azimuthMax, row.track->excursion}) {
-                text += ',' + TwoDecimals(value);
-            }
+            text += ',' + TwoDecimals(row.track->elevationMin);
+            text += ',' + TwoDecimals(row.track->elevationMax);
+            text += ',' + Bearing(row.track->azimuthMin);
+            text += ',' + Bearing(row.track->azimuthMax);
+            text += ',' + TwoDecimals(row.track->excursion);
         } else if (tracks) {
             text += ",,,,,";
         }
@@ -187,13 +223,20 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows) {
 
 namespace {
 
-// The JSON number with the CSV's two decimals: the double nearest to them,
+// The JSON number of a CSV field's two decimals: the double nearest to them,
 // which the library writes back as its shortest form (43.07, 69.0).
-double JsonNumber(float value) {
-    const std::string text = TwoDecimals(value);
+double JsonNumber(const std::string& text) {
     double number = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), number);
     return number;
+}
+
+double JsonNumber(float value) { return JsonNumber(TwoDecimals(value)); }
+
+// An azimuth's number, or null for a vertical row.
+nlohmann::ordered_json JsonAzimuth(const TableRow& row, float azimuth) {
+    if (row.vertical) return nullptr;
+    return JsonNumber(Bearing(azimuth));
 }
 
 }  // namespace
@@ -209,8 +252,8 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
     table["site"] = {
         {"name", utf8(site.city)},
         {"latitude", JsonNumber(site.latitude)},
-        {"longitude", JsonNumber(site.longitude)},
-        {"magnetic_variation", JsonNumber(site.magneticVariation)},
+        {"longitude", JsonNumber(EastLongitude(site.longitude))},
+        {"declination", JsonNumber(-site.magneticVariation)},
     };
     if (model) {
         table["site"]["magnetic_model"] = std::string(MagneticModelName());
@@ -221,18 +264,18 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
     for (const TableRow& row : rows) {
         satellites.push_back({
             {"name", utf8(row.entry.name)},
-            {"orbit_longitude", JsonNumber(row.entry.orbitLongitude)},
+            {"longitude", JsonNumber(EastLongitude(row.entry.orbitLongitude))},
             {"elevation", JsonNumber(row.angles.elevation)},
-            {"azimuth", row.vertical ? nlohmann::ordered_json(nullptr)
-                                     : nlohmann::ordered_json(JsonNumber(row.angles.azimuth))},
+            {"true_azimuth", JsonAzimuth(row, row.trueAzimuth)},
+            {"magnetic_azimuth", JsonAzimuth(row, row.angles.azimuth)},
             {"skew", JsonNumber(row.skew)},
         });
         if (row.track) {
             satellites.back()["track"] = {
                 {"elevation_min", JsonNumber(row.track->elevationMin)},
                 {"elevation_max", JsonNumber(row.track->elevationMax)},
-                {"azimuth_min", JsonNumber(row.track->azimuthMin)},
-                {"azimuth_max", JsonNumber(row.track->azimuthMax)},
+                {"azimuth_min", JsonNumber(Bearing(row.track->azimuthMin))},
+                {"azimuth_max", JsonNumber(Bearing(row.track->azimuthMax))},
                 {"excursion", JsonNumber(row.track->excursion)},
             };
         } else if (tracks) {

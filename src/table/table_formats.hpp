@@ -33,14 +33,16 @@ inline constexpr float kMarkedExcursion = 0.1f;
 struct TableRow {
     CatalogueEntry entry;
     LookAngles angles;
-    float skew = 0.0f;      // LnbSkew, degrees
-    bool vertical = false;  // straight up or down: no azimuth (angles.azimuth unused)
+    float skew = 0.0f;         // LnbSkew, degrees
+    float trueAzimuth = 0.0f;  // from true north, without the variation
+    bool vertical = false;     // straight up or down: no azimuth (neither azimuth used)
     // None for a fixed slot.
-    std::optional<RowTrack> track;
+    std::optional<RowTrack> track = std::nullopt;
 };
 
 // A row for each slot, in their order (the 21 of the catalogue by default):
-// the dialogue's figures (ComputeLookAngles), and where its arithmetic
+// the dialogue's figures (ComputeLookAngles; the true azimuth is its azimuth
+// for the site without variation), and where its arithmetic
 // divides by zero (a site on the equator, a slot at the zenith or the
 // antipode) those of ComputeVectorLookAngles. Pure; the engine's other
 // faults (angles beyond the range of its functions, which no site of the
@@ -57,22 +59,27 @@ std::vector<TableRow> ComputeTable(const Site& site,
 std::string TextTable(const Site& site, std::span<const TableRow> rows,
                       const TextCharset& names = Utf8Charset());
 
-// A header line, then one line per satellite: name, orbit_longitude,
-// elevation, azimuth, skew, and the site it was seen from (site, latitude,
-// longitude, magnetic_variation), so that the tables of several sites can be
-// joined; when a row has a track, then the tracks (track_elevation_min,
-// track_elevation_max, track_azimuth_min, track_azimuth_max,
-// track_excursion), empty for a fixed slot; a vertical row's azimuth empty.
-// LF line ends.
+// CSV and JSON are in the conventions of map and data tools, not the
+// screen's: longitudes east positive (EastLongitude), the declination east
+// positive (the variation negated), azimuths in 0 up to 360 (Bearing), the
+// true one and the magnetic one (the screen's, with the variation).
+
+// A header line, then one line per satellite: name, longitude, elevation,
+// true_azimuth, magnetic_azimuth, skew, and the site it was seen from (site,
+// site_latitude, site_longitude, declination), so that the tables of several
+// sites can be joined; when a row has a track, then the tracks
+// (track_elevation_min, track_elevation_max, track_azimuth_min,
+// track_azimuth_max, track_excursion), empty for a fixed slot; a vertical
+// row's azimuths empty. LF line ends.
 std::string CsvTable(const Site& site, std::span<const TableRow> rows);
 
-// One object: "site" (name, latitude, longitude, magnetic_variation, and
+// One object: "site" (name, latitude, longitude, declination, and
 // magnetic_model and magnetic_model_date when the model gave the variation)
-// and "satellites", an array of objects with the fields of the CSV, as numbers
-// (a vertical row's azimuth null); when a row has a track, the tracks as
-// objects "track" (elevation_min, elevation_max, azimuth_min, azimuth_max,
-// excursion), null for a fixed slot. The names, in the set `names`, are written
-// in UTF-8.
+// and "satellites", an array of objects with name, longitude, elevation,
+// true_azimuth, magnetic_azimuth and skew, as numbers (a vertical row's
+// azimuths null); when a row has a track, the tracks as objects "track"
+// (elevation_min, elevation_max, azimuth_min, azimuth_max, excursion), null
+// for a fixed slot. The names, in the set `names`, are written in UTF-8.
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
                       const std::optional<ModelVariation>& model = std::nullopt,
                       const TextCharset& names = Utf8Charset());
@@ -86,6 +93,15 @@ std::string FormattedTable(TableFormat format, const TableSite& site,
 // round it (halves away from zero), with no field width and no overflow mark:
 // 0.125 gives 0.13. A value that rounds to zero is 0.00, never -0.00.
 std::string TwoDecimals(float value);
+
+// A longitude west positive as east positive, rounded as TwoDecimals rounds
+// it and then brought by whole turns above -180 up to 180: 79.92 W is
+// -79.92, 180 W and 180 E are both 180.00, 200 W is 160.00.
+std::string EastLongitude(float west);
+
+// An azimuth rounded as TwoDecimals rounds it and then brought by whole
+// turns into 0 up to 360: 359.996 and 360 are 0.00, -5 is 355.00.
+std::string Bearing(float degrees);
 
 // A CSV field: as it stands, or in double quotes, with each double quote
 // doubled, when it holds a comma, a double quote, CR or LF (RFC 4180).

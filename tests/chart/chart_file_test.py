@@ -3,7 +3,7 @@
 the SVG is read back against the program's own CSV table.
 
 For each site, every satellite above the horizon must have its mark (a
-filled circle) where its true azimuth (the CSV azimuth less the variation)
+filled circle) where its true azimuth (the CSV's true_azimuth)
 and its elevation put it on the plot, within a pixel; the plot is the sky's
 rectangle, 200 degrees of azimuth across centred on south for a northern
 site and on north for a southern one, the horizon at its bottom and the
@@ -114,7 +114,6 @@ def check_site(site, folder):
     rows = list(csv.DictReader(io.StringIO(result.stdout)))
     check(len(rows) == 21, f"{name}: {len(rows)} rows")
     latitude = float(site[1].split(",")[0]) + float(site[1].split(",")[1]) / 60
-    variation = float(site[3])
     centre = 180.0 if latitude > 0 else 0.0
 
     root, sky, marks, labels, glyphs = read_svg(chart)
@@ -128,7 +127,7 @@ def check_site(site, folder):
     check(len(marks) == len(seen),
           f"{name}: {len(marks)} marks for {len(seen)} satellites above the horizon")
     for row in seen:
-        true_azimuth = float(row["azimuth"]) - variation
+        true_azimuth = float(row["true_azimuth"])
         offset = (true_azimuth - centre + 180) % 360 - 180
         x = left + (offset + 100) / 200 * (right - left)
         y = bottom - float(row["elevation"]) / 90 * (bottom - top)
@@ -178,7 +177,7 @@ def check_words(site, rows, folder):
     title = (f"{name}: latitude {degrees(latitude, 'N', 'S')}, longitude "
              f"{degrees(longitude, 'W', 'E')}, variation {degrees(variation + ',0', 'W', 'E')}")
     check(title in lines, f"{name}: no title line {title!r} in {lines[:3]}")
-    label = lambda row: f"{row['name']} {float(row['orbit_longitude']):.1f}\u00b0W"
+    label = lambda row: f"{row['name']} {-float(row['longitude']):.1f}\u00b0W"
     for row in rows:
         if float(row["elevation"]) >= 0:
             check(label(row) in lines, f"{name}: no label {label(row)!r}")
@@ -332,7 +331,7 @@ def check_slots_and_model(folder):
     if not check(result.returncode == 0, f"slots: status {result.returncode} {result.stderr!r}"):
         return
     rows = list(csv.DictReader(io.StringIO(result.stdout.decode("latin-1"))))
-    variation = float(rows[0]["magnetic_variation"])
+    variation = -float(rows[0]["declination"])
     lines = subprocess.run(["pdftotext", "-raw", chart, "-"], capture_output=True,
                            text=True).stdout.splitlines()
     side = "W" if variation > 0 else "E"

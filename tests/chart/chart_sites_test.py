@@ -163,16 +163,19 @@ def read_words(path):
 
 
 def label_text(row):
-    longitude = float(row["orbit_longitude"])
+    # The chart labels slots west positive; the CSV's east longitude 180.00
+    # is the slot given as 180 (west) here.
+    east = float(row["longitude"])
+    longitude = 180.0 if east == 180.0 else -east
     return f"{row['name']} {abs(longitude):.1f}\u00b0{'E' if longitude < 0 else 'W'}"
 
 
 def expected_spot(row, variation, view, sky):
     elevation = float(row["elevation"])
     left, top, right, bottom = sky
-    if row["azimuth"] == "":  # straight overhead: the middle of either view
+    if row["magnetic_azimuth"] == "":  # straight overhead: the middle of either view
         return ((left + right) / 2, (top + bottom) / 2 if view == "polar" else top)
-    true_azimuth = float(row["azimuth"]) - variation
+    true_azimuth = float(row["magnetic_azimuth"]) - variation
     if view == "polar":
         cx, cy, radius = (left + right) / 2, (top + bottom) / 2, (right - left) / 2
         r = radius * (90 - elevation) / 90
@@ -205,7 +208,7 @@ def check_chart(name, args, rows, view, folder):
         sky = (sky[0], middle - half, sky[2], middle + half)
     round_sky = abs((sky[2] - sky[0]) - (sky[3] - sky[1])) < 1
     check(round_sky == (view == "polar"), f"{name}: a sky of {sky} for the {view} view")
-    variation = float(rows[0]["magnetic_variation"]) if rows else 0.0
+    variation = -float(rows[0]["declination"]) if rows else 0.0
 
     def in_sky(spot, slack):
         if view == "polar":

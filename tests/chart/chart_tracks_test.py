@@ -99,7 +99,7 @@ def check_case(case, folder):
               x_of(float(row["track_azimuth_max"])), y_of(float(row["track_elevation_min"])))
     check(all(abs(a - b) <= 1 for a, b in zip((x0, y0, x1, y1), wanted)),
           f"{name}: track's box {(x0, y0, x1, y1)}, its ranges at {wanted}")
-    mark = min(marks, key=lambda m: math.dist(m[:2], (x_of(float(row["azimuth"])),
+    mark = min(marks, key=lambda m: math.dist(m[:2], (x_of(float(row["true_azimuth"])),
                                                       y_of(float(row["elevation"])))))
     check(min(math.dist(mark[:2], p) for p in track) <= 1,
           f"{name}: the track misses its mark at {mark[:2]}")

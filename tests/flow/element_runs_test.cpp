@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -177,8 +178,8 @@ std::vector<std::string> Split(const std::string& line, char by = ',') {
 // The sets of the generated geosynchronous catalogue at their own times and
 // sites on the ground (those up to 0.5 km high), each picked by its
 // catalogue number: the table's angles agree with the independent ones
-// within 0.01 degree. The CSV gives west longitudes, the azimuth with the
-// variation (0 here).
+// within 0.01 degree. The CSV gives east longitudes, the true azimuth and
+// the magnetic one, the same without variation.
 TEST(ElementRunsTest, LookAnglesAgreeWithTheIndependentComputation) {
     std::ifstream in(std::string(VORN_TEST_DATA) + "/geo_look_angles.csv");
     std::string line;
@@ -202,9 +203,10 @@ TEST(ElementRunsTest, LookAnglesAgreeWithTheIndependentComputation) {
         const auto rows = Split(run.out, '\n');
         ASSERT_EQ(rows.size(), 2u) << run.out;
         const auto row = Split(rows[1]);
-        EXPECT_NEAR(std::stod(row[1]), -std::stod(f[11]), 0.01);  // west positive
+        EXPECT_NEAR(std::remainder(std::stod(row[1]) - std::stod(f[11]), 360.0), 0, 0.01);
         EXPECT_NEAR(std::stod(row[2]), std::stod(f[9]), 0.01);
         EXPECT_NEAR(std::remainder(std::stod(row[3]) - std::stod(f[10]), 360.0), 0, 0.01);
+        EXPECT_EQ(row[4], row[3]);
         ++compared;
     }
     EXPECT_GE(compared, 20);
@@ -223,7 +225,7 @@ TEST(ElementRunsTest, PicksFixedSlotsAndWarnings) {
     ASSERT_EQ(rows.size(), 4u) << run.out;
     EXPECT_EQ(rows[1].rfind("ASTRA 1KR,", 0), 0u);
     EXPECT_EQ(rows[2].rfind("INTELSAT 19,", 0), 0u);
-    EXPECT_EQ(rows[3].rfind("Fixed,-160.00,", 0), 0u);
+    EXPECT_EQ(rows[3].rfind("Fixed,160.00,", 0), 0u);
     EXPECT_NE(run.err.find("vorn: warning: the element set of ASTRA 1KR (catalogue number 29055) "
                            "is 44 days old at 2025-02-15T00:00:00Z\n"),
               std::string::npos)
@@ -348,13 +350,20 @@ TEST(ElementRunsTest, TracksAgreeWithTheIndependentComputation) {
         ASSERT_EQ(csv.exitStatus, 0) << csv.err;
         const auto rows = Split(csv.out, '\n');
         ASSERT_EQ(rows.size(), 3u) << csv.out;
-        EXPECT_EQ(Split(rows[0]).size(), 14u) << rows[0];
-        const auto row = Split(rows[1]);
-        ASSERT_EQ(row.size(), 14u) << rows[1];
+        // Every field, the empty ones at the end too.
+        const auto header = Split(rows[0]);
+        const auto row = Split(rows[1] + ",");
+        const auto fixed = Split(rows[2] + ",");
+        ASSERT_EQ(row.size(), header.size()) << rows[1];
+        ASSERT_EQ(fixed.size(), header.size()) << rows[2];
         for (int k = 0; k < 5; ++k) {
-            EXPECT_DOUBLE_EQ(std::stod(row[9 + k]), track.at(keys[k]).get<double>()) << keys[k];
+            const auto column =
+                std::find(header.begin(), header.end(), std::string("track_") + keys[k]) -
+                header.begin();
+            ASSERT_LT(column, static_cast<long>(header.size())) << keys[k] << " in " << rows[0];
+            EXPECT_DOUBLE_EQ(std::stod(row[column]), track.at(keys[k]).get<double>()) << keys[k];
+            EXPECT_EQ(fixed[column], "") << keys[k];
         }
-        EXPECT_EQ(rows[2].substr(rows[2].size() - 5), ",,,,,") << rows[2];
 
         const auto text = run("text");
         ASSERT_EQ(text.exitStatus, 0) << text.err;

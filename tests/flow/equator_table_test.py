@@ -80,23 +80,30 @@ def main():
               f"{name}: {len(rows)}, {len(satellites)} and {len(text)} rows")
         for row, satellite, line in zip(rows, satellites, text):
             where = f"{name}, {row['name']}"
-            elevation, bearing = look_angles(latitude, west, float(row["orbit_longitude"]))
+            elevation, bearing = look_angles(latitude, west, -float(row["longitude"]))
             check(abs(float(row["elevation"]) - elevation) <= 0.011,
                   f"{where}: elevation {row['elevation']}, here {elevation:.4f}")
             check(satellite["elevation"] == float(row["elevation"]),
                   f"{where}: JSON elevation {satellite['elevation']}")
             fields = line[20:].split()
             check(fields[1] == row["elevation"], f"{where}: text {line!r}")
+            azimuths = ("true_azimuth", "magnetic_azimuth")
             if bearing is None:
-                check(row["azimuth"] == "" and satellite["azimuth"] is None and fields[2] == "-",
-                      f"{where}: overhead, azimuth {row['azimuth']!r}, "
-                      f"{satellite['azimuth']!r}, {fields[2]!r}")
+                check(all(row[k] == "" and satellite[k] is None for k in azimuths) and
+                      fields[2] == "-",
+                      f"{where}: overhead, azimuths {[(row[k], satellite[k]) for k in azimuths]}, "
+                      f"{fields[2]!r}")
                 continue
-            azimuth = float(row["azimuth"])
-            off = (azimuth - 2.5 - bearing + 180.0) % 360.0 - 180.0
-            check(abs(off) <= 0.011, f"{where}: azimuth {azimuth}, here {bearing + 2.5:.4f}")
-            check(satellite["azimuth"] == azimuth and fields[2] == row["azimuth"],
-                  f"{where}: azimuth {satellite['azimuth']!r} and {fields[2]!r}")
+            for key, shift in zip(azimuths, (0.0, 2.5)):
+                azimuth = float(row[key])
+                off = (azimuth - shift - bearing + 180.0) % 360.0 - 180.0
+                check(abs(off) <= 0.011 and 0 <= azimuth < 360,
+                      f"{where}: {key} {azimuth}, here {bearing + shift:.4f}")
+                check(satellite[key] == azimuth, f"{where}: JSON {key} {satellite[key]!r}")
+            # The text shows the dialogue's sum, not brought into 0 up to 360.
+            shown = float(fields[2])
+            check(abs((shown - float(row["magnetic_azimuth"]) + 180) % 360 - 180) <= 0.001,
+                  f"{where}: text {fields[2]!r}, magnetic {row['magnetic_azimuth']}")
 
     # The dialogue keeps its failure there: SBS-2 seen from 0.01 N 83 E.
     dialogue = subprocess.run([vorn], input=b"x\n0,0.6\n-83,0\n0\n", capture_output=True,

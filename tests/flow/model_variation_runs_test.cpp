@@ -20,7 +20,8 @@ namespace {
 
 using test::RunVorn;
 
-std::vector<double> Azimuths(const std::string& csv) {
+// The CSV's column of true (3) or magnetic (4) azimuths.
+std::vector<double> Azimuths(const std::string& csv, std::size_t column = 4) {
     std::vector<double> azimuths;
     std::istringstream lines(csv);
     std::string line;
@@ -29,14 +30,15 @@ std::vector<double> Azimuths(const std::string& csv) {
         std::vector<std::string> fields;
         std::istringstream in(line);
         for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-        azimuths.push_back(std::stod(fields.at(3)));
+        azimuths.push_back(std::stod(fields.at(column)));
     }
     return azimuths;
 }
 
-// For random sites over the globe and dates in the span, each azimuth with
-// the model's variation is the azimuth with variation 0 plus -D, within the
-// two decimals shown; JSON names the model and the date and holds -D.
+// For random sites over the globe and dates in the span, each magnetic
+// azimuth with the model's variation is the one with variation 0 plus -D,
+// within the two decimals shown, and the true azimuths stay; JSON names the
+// model and the date and holds D.
 TEST(ModelVariationTest, RunsShiftEveryAzimuthByMinusTheDeclination) {
     std::mt19937 random(2025);
     std::uniform_int_distribution<int> latitudes(-80, 80), longitudes(-179, 180), minutes(1, 59),
@@ -88,8 +90,9 @@ TEST(ModelVariationTest, RunsShiftEveryAzimuthByMinusTheDeclination) {
             const double shift = std::remainder(after[row] - before[row], 360.0);
             EXPECT_NEAR(shift, -declination, 0.03) << "row " << row;
         }
+        EXPECT_EQ(Azimuths(shifted.out, 3), Azimuths(zero.out, 3));
         const auto parsed = nlohmann::json::parse(object.out);
-        EXPECT_NEAR(parsed["site"]["magnetic_variation"].get<double>(), -declination, 0.005);
+        EXPECT_NEAR(parsed["site"]["declination"].get<double>(), declination, 0.005);
         EXPECT_EQ(parsed["site"]["magnetic_model"], "WMM2025");
         EXPECT_EQ(parsed["site"]["magnetic_model_date"], IsoDate(date));
     }

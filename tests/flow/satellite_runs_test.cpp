@@ -59,16 +59,17 @@ TEST(SatelliteOptionsTest, RunsListExactlyTheSlotsGivenOnTheScreenAndThePrinter)
     const auto table = RunVorn("", {}, Pittsburgh(csv));
     ASSERT_EQ(table.exitStatus, 0) << table.err;
     const auto builtIn = RunVorn("", {}, Pittsburgh({"--format", "csv"}));
-    const std::string sbs2 = "SBS-2,97.00,";
-    const std::string anikE2 = "ANIK E2,107.30,";
+    const std::string sbs2 = "SBS-2,-97.00,";
+    const std::string anikE2 = "ANIK E2,-107.30,";
     const auto rest = [&builtIn](const std::string& start) {
         const std::size_t at = builtIn.out.find(start) + start.size();
         return builtIn.out.substr(at, builtIn.out.find('\n', at) - at);
     };
     const std::string header = builtIn.out.substr(0, builtIn.out.find('\n') + 1);
-    EXPECT_EQ(table.out, header + "Galaxy 19,97.00," + rest(sbs2) + "\n" +
-                             "Astra,-19.20,-15.30,90.55,-49.14,Pittsburgh,40.50,79.92,6.50\n" +
-                             "Anik F1R,107.30," + rest(anikE2) + "\n");
+    EXPECT_EQ(table.out,
+              header + "Galaxy 19,-97.00," + rest(sbs2) + "\n" +
+                  "Astra,19.20,-15.30,84.05,90.55,-49.14,Pittsburgh,40.50,-79.92,-6.50\n" +
+                  "Anik F1R,-107.30," + rest(anikE2) + "\n");
 
     const std::string printer = TempPath("slots.prn");
     std::remove(printer.c_str());
@@ -78,10 +79,17 @@ TEST(SatelliteOptionsTest, RunsListExactlyTheSlotsGivenOnTheScreenAndThePrinter)
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const std::string report = ReadFile(printer);
     std::remove(printer.c_str());
-    EXPECT_NE(report.find("\r\nGalaxy 19            97.0      39.97    211.82    \r\n"
-                          "Astra               -19.2     -15.30     90.55    \r\n"
-                          "Anik F1R            107.3      35.39    225.07    \r\nAnik C3 uses"),
-              std::string::npos)
+    // Neither the catalogue's band and region nor its satellites' notes.
+    EXPECT_EQ(
+        report.rfind("           Calculations for the Location of Geosynchronous Satellites\r\n"
+                     "                              by Brindlewhistle\r\n",
+                     0),
+        0u)
+        << report;
+    EXPECT_TRUE(
+        report.ends_with("\r\nGalaxy 19            97.0      39.97    211.82    \r\n"
+                         "Astra               -19.2     -15.30     90.55    \r\n"
+                         "Anik F1R            107.3      35.39    225.07    \r\n\f\r\n"))
         << report;
     EXPECT_EQ(report.find("SBS-"), std::string::npos);
 

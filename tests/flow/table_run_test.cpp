@@ -74,12 +74,14 @@ std::string Spelled(int degrees, int minutes, const char* letters, int how) {
 double Radians(double degrees) { return degrees * 3.141592653589793 / 180.0; }
 double Degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
 
-// Over the whole globe: the CSV's elevation and azimuth are the dialogue's
-// redirected transcript values digit for digit, for sites given in signed and
-// hemisphere forms; the azimuth is the true bearing plus the variation, the
-// skew atan(sin dW / tan latitude) and the elevation the geometric one, each
-// within 0.011; every row names its site; the text format is the
-// transcript's heading and rows themselves.
+// Over the whole globe: the CSV's elevation is the dialogue's redirected
+// transcript value digit for digit, and its magnetic azimuth the
+// transcript's brought into 0 up to 360, for sites given in signed and
+// hemisphere forms; the true azimuth is the bearing, the magnetic one the
+// bearing plus the variation, the skew atan(sin dW / tan latitude) and the
+// elevation the geometric one, each within 0.011; longitudes east in -180
+// up to 180; every row names its site; the text format is the transcript's
+// heading and rows themselves.
 TEST(TableRunTest, CommandLineTableEqualsTheDialoguesForRandomSites) {
     std::mt19937 random(200);
     std::uniform_int_distribution<int> latitudeDegrees(-89, 89), longitudeDegrees(-359, 359),
@@ -132,24 +134,37 @@ TEST(TableRunTest, CommandLineTableEqualsTheDialoguesForRandomSites) {
             const std::vector<std::string> shown = Words(screenLines[10 + row].substr(20));
             const std::vector<std::string> fields = Words(csvLines[1 + row], ',');
             ASSERT_EQ(shown.size(), 3u) << screenLines[10 + row];
-            ASSERT_EQ(fields.size(), 9u) << csvLines[1 + row];
+            ASSERT_EQ(fields.size(), 10u) << csvLines[1 + row];
             EXPECT_EQ(screenLines[10 + row].substr(0, 20).find(fields[0]), 0u);
             EXPECT_EQ(fields[2], shown[1]) << "elevation, row " << row;
-            EXPECT_EQ(fields[3], shown[2]) << "azimuth, row " << row;
-            EXPECT_EQ(fields[5], city);
-            EXPECT_NEAR(std::stod(fields[6]), lat, 0.005);
-            EXPECT_NEAR(std::stod(fields[7]), lon, 0.005);
-            EXPECT_EQ(fields[8], spelledVariation + "0");
+            const auto hundredths = [](const std::string& text) {
+                return std::llround(std::stod(text) * 100.0);
+            };
+            EXPECT_EQ(hundredths(fields[4]), ((hundredths(shown[2]) % 36000) + 36000) % 36000)
+                << "magnetic azimuth " << fields[4] << ", shown " << shown[2] << ", row " << row;
+            EXPECT_EQ(fields[6], city);
+            EXPECT_NEAR(std::stod(fields[7]), lat, 0.005);
+            const double siteEast = std::stod(fields[8]);
+            EXPECT_NEAR(std::remainder(siteEast + lon, 360.0), 0.0, 0.005);
+            EXPECT_TRUE(siteEast > -180.0 && siteEast <= 180.0) << fields[8];
+            const std::string declination =
+                (variation > 0 ? "-" : "") + spelledVariation.substr(variation < 0) + "0";
+            EXPECT_EQ(fields[9], declination);
 
-            const double slot = std::stod(fields[1]);
-            const double east = Radians(lon - slot), west = Radians(slot - lon);
+            const double slotEast = std::stod(fields[1]);
+            EXPECT_TRUE(slotEast > -180.0 && slotEast <= 180.0) << fields[1];
+            const double east = Radians(lon + slotEast), west = -east;
             const double bearing =
                 Degrees(std::atan2(std::sin(east), -std::sin(Radians(lat)) * std::cos(east)));
-            const double azimuth = (bearing < 0 ? bearing + 360.0 : bearing) + variation / 10.0;
-            EXPECT_NEAR(std::remainder(std::stod(fields[3]) - azimuth, 360.0), 0.0, 0.011)
-                << "azimuth, row " << row;
+            for (const int column : {3, 4}) {
+                const double azimuth = std::stod(fields[column]);
+                const double expected = bearing + (column == 4 ? variation / 10.0 : 0.0);
+                EXPECT_NEAR(std::remainder(azimuth - expected, 360.0), 0.0, 0.011)
+                    << "azimuth " << column << ", row " << row;
+                EXPECT_TRUE(azimuth >= 0.0 && azimuth < 360.0) << fields[column];
+            }
             const double skew = Degrees(std::atan(std::sin(west) / std::tan(Radians(lat))));
-            EXPECT_NEAR(std::stod(fields[4]), skew, 0.011) << "skew, row " << row;
+            EXPECT_NEAR(std::stod(fields[5]), skew, 0.011) << "skew, row " << row;
             const double central = std::cos(Radians(lat)) * std::cos(west);
             const double elevation = Degrees(
                 std::atan2(central - 1.0 / 6.616666666, std::sqrt(1.0 - central * central)));

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "failure/failure.hpp"
 #include "engine/look_angles.hpp"
@@ -126,6 +127,54 @@ TEST(ReportBlocksTest, NotesEndWithTheFormFeed) {
               "Spacenet satellites use only Horiz Recv (Vert Xmit)\n"
               "ASC satellites use only Horiz Recv (Vert Xmit)\n"
               "\f\n");
+}
+
+// The printed report says the catalogue's band and region only for the
+// catalogue, and gives a satellite's note only when it is listed (by its
+// name's first word, A to Z and a to z as one; Anik C3 by its whole name).
+TEST(ReportBlocksTest, PrintedReportForOtherSlotsSaysOnlyWhatHoldsForThem) {
+    const std::string anik = "Anik C3 uses Vert Recv for the West and Horiz Recv for the East\n";
+    const std::string spacenet = "Spacenet satellites use only Horiz Recv (Vert Xmit)\n";
+    const std::string asc = "ASC satellites use only Horiz Recv (Vert Xmit)\n";
+    const std::vector<CatalogueEntry> catalogue(Catalogue().begin(), Catalogue().end());
+    const std::vector<CatalogueEntry> withoutAsc(catalogue.begin(), catalogue.end() - 1);
+    std::vector<CatalogueEntry> moved = catalogue;
+    moved[3].orbitLongitude += 0.1f;
+    const struct {
+        const char* what;
+        std::vector<CatalogueEntry> slots;
+        bool catalogue;
+        std::string notes;
+    } cases[] = {
+        {"the catalogue's slots", catalogue, true, anik + spacenet + asc},
+        {"all but ASC 1", withoutAsc, false, anik + spacenet},
+        {"one slot moved", moved, false, anik + spacenet + asc},
+        {"none of theirs", {{97.0f, "Galaxy 19"}, {-19.2f, "Astra 1KR"}}, false, ""},
+        {"no slot", {}, false, ""},
+        {"Anik C3 in lower case", {{114.9f, "anik c3"}}, false, anik},
+        {"other Aniks", {{107.3f, "ANIK E2"}, {111.1f, "Anik C3R"}}, false, ""},
+        {"families", {{87.0f, "Spacenet 3R"}, {128.0f, "asc 2"}}, false, spacenet + asc},
+        {"first words only",
+         {{1.0f, "SPACENETWORK"}, {2.0f, "ASCENT"}, {3.0f, "Old ASC 1"}},
+         false,
+         ""},
+    };
+    const std::string rest =
+        Blanks(30) + "by Brindlewhistle\n" + "\n" + Blanks(9) + "for the city of   Pittsburgh\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingSink printer;
+        PrintReport(printer, Pittsburgh(), c.slots);
+        const std::string text = printer.Text();
+        const std::string top =
+            c.catalogue ? HeadingTop(Blanks(9) + "for the city of   Pittsburgh\n")
+                        : Blanks(11) +
+                              "Calculations for the Location of Geosynchronous Satellites\n" + rest;
+        EXPECT_EQ(text.rfind(top, 0), 0u) << text;
+        const std::string end =
+            (c.slots.empty() ? std::string(46, '-') + "\n\n" : "    \n") + c.notes + "\f\n";
+        EXPECT_TRUE(text.ends_with(end)) << text;
+    }
 }
 
 // A printer that runs out of paper at byte failAt (a line end is one byte).

@@ -155,15 +155,17 @@ if command -v python3 >/dev/null; then
     python3 - "$dir/out" <<'PY' || fail "the JSON table is not as expected: $out"
 import json, sys
 table = json.load(open(sys.argv[1]))
-assert table["site"] == {"name": "Pittsburgh", "latitude": 40.5, "longitude": 79.92,
-                         "magnetic_variation": 6.5}, table["site"]
+assert table["site"] == {"name": "Pittsburgh", "latitude": 40.5, "longitude": -79.92,
+                         "declination": -6.5}, table["site"]
 satellites = table["satellites"]
 assert len(satellites) == 21, len(satellites)
 for s in satellites:
-    assert list(s) == ["name", "orbit_longitude", "elevation", "azimuth", "skew"], s
+    assert list(s) == ["name", "longitude", "elevation", "true_azimuth", "magnetic_azimuth",
+                       "skew"], s
     assert all(isinstance(s[k], (int, float)) for k in list(s)[1:]), s
-assert satellites[1] == {"name": "SBS-4", "orbit_longitude": 77, "elevation": 43.07,
-                         "azimuth": 182.01, "skew": -3.41}, satellites[1]
+assert satellites[1] == {"name": "SBS-4", "longitude": -77, "elevation": 43.07,
+                         "true_azimuth": 175.51, "magnetic_azimuth": 182.01,
+                         "skew": -3.41}, satellites[1]
 PY
 
     run "$vorn" "${pittsburgh[@]}" --format=CSV
@@ -171,22 +173,22 @@ PY
     python3 - "$dir/out" <<'PY' || fail "the CSV table is not as expected: $out"
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1], newline="")))
-assert rows[0] == ["name", "orbit_longitude", "elevation", "azimuth", "skew", "site", "latitude",
-                   "longitude", "magnetic_variation"], rows[0]
+assert rows[0] == ["name", "longitude", "elevation", "true_azimuth", "magnetic_azimuth", "skew",
+                   "site", "site_latitude", "site_longitude", "declination"], rows[0]
 assert len(rows) == 22, len(rows)
 for row in rows[1:]:
-    assert len(row) == 9, row
-    assert row[5:] == ["Pittsburgh", "40.50", "79.92", "6.50"], row
-    for number in row[1:5] + row[6:]:
+    assert len(row) == 10, row
+    assert row[6:] == ["Pittsburgh", "40.50", "-79.92", "-6.50"], row
+    for number in row[1:6] + row[7:]:
         float(number)
         assert number.split(".")[1:] and len(number.split(".")[1]) == 2, row
-assert rows[-1][:5] == ["ASC 1", "128.00", "22.50", "246.26", "41.06"], rows[-1]
+assert rows[-1][:6] == ["ASC 1", "-128.00", "22.50", "239.76", "246.26", "41.06"], rows[-1]
 PY
 
     # South of the equator the satellites stand to the north; no negative zero.
     run "$vorn" --site Sydney --latitude 33,52S --longitude 151,12E --variation -0.001 --format csv
     [[ $status == 0 && -z $err && $out != *"-0.00"* &&
-       $(sed -n 2p "$dir/out") == "SPACENET 2,69.00,-45.45,123.40,43.88,Sydney,-33.87,-151.20,0.00" ]] ||
+       $(sed -n 2p "$dir/out") == "SPACENET 2,-69.00,-45.45,123.40,123.40,43.88,Sydney,-33.87,151.20,0.00" ]] ||
         fail "Sydney: status $status, stderr '$err', stdout '$out'"
 fi
 

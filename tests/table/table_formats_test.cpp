@@ -56,6 +56,33 @@ TEST(TableFormatsTest, TwoDecimalsRoundAsTheScreenDoesWithoutANegativeZero) {
     }
 }
 
+// Rounded first, then brought into the range, so that no rounding leaves it:
+// never 360.00, -180.00 or -0.00.
+TEST(TableFormatsTest, LongitudesAndBearingsStayInTheirRangesAfterRounding) {
+    const struct {
+        float west;
+        const char* east;
+    } longitudes[] = {
+        {79.92f, "-79.92"},   {-151.2f, "151.20"},  {0.0f, "0.00"},        {-0.0f, "0.00"},
+        {0.004f, "0.00"},     {-0.004f, "0.00"},    {0.006f, "-0.01"},     {180.0f, "180.00"},
+        {-180.0f, "180.00"},  {179.996f, "180.00"}, {-179.996f, "180.00"}, {179.994f, "-179.99"},
+        {-179.99f, "179.99"}, {180.01f, "179.99"},  {200.0f, "160.00"},    {-200.0f, "-160.00"},
+        {359.996f, "0.00"},   {-360.0f, "0.00"},    {360.0f, "0.00"},      {270.0f, "90.00"},
+    };
+    for (const auto& c : longitudes) EXPECT_EQ(EastLongitude(c.west), c.east) << c.west;
+
+    const struct {
+        float degrees;
+        const char* bearing;
+    } bearings[] = {
+        {182.01f, "182.01"},  {0.0f, "0.00"},     {-0.0f, "0.00"},    {-0.004f, "0.00"},
+        {359.994f, "359.99"}, {359.996f, "0.00"}, {360.0f, "0.00"},   {-5.0f, "355.00"},
+        {-0.006f, "359.99"},  {365.25f, "5.25"},  {540.0f, "180.00"}, {-180.0f, "180.00"},
+        {719.999f, "0.00"},
+    };
+    for (const auto& c : bearings) EXPECT_EQ(Bearing(c.degrees), c.bearing) << c.degrees;
+}
+
 TEST(TableFormatsTest, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
     const struct {
         const char* text;
@@ -80,9 +107,9 @@ TEST(TableFormatsTest, CsvAndJsonCarryTheSameRows) {
 
     const std::string csv = CsvTable(site, rows);
     EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
-              "name,orbit_longitude,elevation,azimuth,skew,site,latitude,longitude,"
-              "magnetic_variation\n");
-    EXPECT_NE(csv.find("\nSBS-4,77.00,43.07,182.01,-3.41,Pittsburgh,40.50,79.92,6.50\n"),
+              "name,longitude,elevation,true_azimuth,magnetic_azimuth,skew,site,site_latitude,"
+              "site_longitude,declination\n");
+    EXPECT_NE(csv.find("\nSBS-4,-77.00,43.07,175.51,182.01,-3.41,Pittsburgh,40.50,-79.92,-6.50\n"),
               std::string::npos)
         << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);
@@ -92,19 +119,19 @@ TEST(TableFormatsTest, CsvAndJsonCarryTheSameRows) {
     const auto json = nlohmann::json::parse(JsonTable(site, rows));
     EXPECT_EQ(json["site"]["name"], "Pittsburgh");
     EXPECT_EQ(json["site"]["latitude"], 40.5);
-    EXPECT_EQ(json["site"]["longitude"], 79.92);
-    EXPECT_EQ(json["site"]["magnetic_variation"], 6.5);
+    EXPECT_EQ(json["site"]["longitude"], -79.92);
+    EXPECT_EQ(json["site"]["declination"], -6.5);
     ASSERT_EQ(json["satellites"].size(), 21u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& satellite = json["satellites"][i];
         SCOPED_TRACE(rows[i].entry.name);
         EXPECT_EQ(satellite["name"], std::string(rows[i].entry.name));
-        EXPECT_EQ(satellite["orbit_longitude"],
-                  std::stod(TwoDecimals(rows[i].entry.orbitLongitude)));
+        EXPECT_EQ(satellite["longitude"], -std::stod(TwoDecimals(rows[i].entry.orbitLongitude)));
         EXPECT_EQ(satellite["elevation"], std::stod(TwoDecimals(rows[i].angles.elevation)));
-        EXPECT_EQ(satellite["azimuth"], std::stod(TwoDecimals(rows[i].angles.azimuth)));
+        EXPECT_EQ(satellite["true_azimuth"], std::stod(TwoDecimals(rows[i].trueAzimuth)));
+        EXPECT_EQ(satellite["magnetic_azimuth"], std::stod(TwoDecimals(rows[i].angles.azimuth)));
         EXPECT_EQ(satellite["skew"], std::stod(TwoDecimals(rows[i].skew)));
-        EXPECT_EQ(satellite.size(), 5u);
+        EXPECT_EQ(satellite.size(), 6u);
     }
 }
 
@@ -122,12 +149,13 @@ TEST(TableFormatsTest, EveryCsvRowNamesItsSiteAndNoNumberIsANegativeZero) {
     std::size_t lines = 0;
     for (std::size_t at = csv.find('\n'); at + 1 < csv.size(); at = csv.find('\n', at + 1)) {
         const std::size_t end = csv.find('\n', at + 1);
-        EXPECT_TRUE(csv.substr(at + 1, end - at - 1).ends_with(",\"Lima, Peru\",-12.05,77.04,0.00"))
+        EXPECT_TRUE(
+            csv.substr(at + 1, end - at - 1).ends_with(",\"Lima, Peru\",-12.05,-77.04,0.00"))
             << csv.substr(at + 1, end - at - 1);
         ++lines;
     }
     EXPECT_EQ(lines, 21u);
-    EXPECT_NE(csv.find("\nSPACENET 2,69.00,"), std::string::npos);
+    EXPECT_NE(csv.find("\nSPACENET 2,-69.00,"), std::string::npos);
     EXPECT_NE(csv.find(",0.00,\"Lima, Peru\""), std::string::npos) << "the skew";
 
     const std::string json = JsonTable(site, rows);
@@ -135,7 +163,7 @@ TEST(TableFormatsTest, EveryCsvRowNamesItsSiteAndNoNumberIsANegativeZero) {
         EXPECT_EQ(json.find(zero), std::string::npos) << json;
     }
     const auto parsed = nlohmann::json::parse(json);
-    EXPECT_EQ(parsed["site"]["magnetic_variation"], 0.0);
+    EXPECT_EQ(parsed["site"]["declination"], 0.0);
     EXPECT_FALSE(std::signbit(parsed["satellites"][0]["skew"].get<double>()));
 }
 
@@ -244,6 +272,8 @@ TEST(TableFormatsTest, OnlyTheRowsTheDialogueCannotWorkOutComeFromTheVectorForm)
         site.longitude = c.longitude;
         const std::vector<TableRow> rows = ComputeTable(site);
         ASSERT_EQ(rows.size(), Catalogue().size());
+        Site trueNorth = site;
+        trueNorth.magneticVariation = 0.0f;
         for (const TableRow& row : rows) {
             SCOPED_TRACE(row.entry.name);
             const bool fromVectors =
@@ -256,11 +286,15 @@ TEST(TableFormatsTest, OnlyTheRowsTheDialogueCannotWorkOutComeFromTheVectorForm)
                 EXPECT_EQ(row.vertical, !angles.azimuth.has_value());
                 if (angles.azimuth) {
                     EXPECT_EQ(row.angles.azimuth, *angles.azimuth);
+                    EXPECT_EQ(row.trueAzimuth,
+                              ComputeVectorLookAngles(trueNorth, row.entry.orbitLongitude).azimuth);
                 }
             } else {
                 const LookAngles angles = ComputeLookAngles(site, row.entry.orbitLongitude);
                 EXPECT_EQ(row.angles.elevation, angles.elevation);
                 EXPECT_EQ(row.angles.azimuth, angles.azimuth);
+                EXPECT_EQ(row.trueAzimuth,
+                          ComputeLookAngles(trueNorth, row.entry.orbitLongitude).azimuth);
                 EXPECT_FALSE(row.vertical);
             }
         }
@@ -279,15 +313,17 @@ TEST(TableFormatsTest, AVerticalRowHasNoAzimuthInEveryFormat) {
     ASSERT_FALSE(rows[1].vertical);
 
     const std::string csv = CsvTable(site, rows);
-    EXPECT_NE(csv.find("\nSPACENET 2,69.00,90.00,,0.00,Equator,0.00,69.00,2.00\n"),
+    EXPECT_NE(csv.find("\nSPACENET 2,-69.00,90.00,,,0.00,Equator,0.00,-69.00,-2.00\n"),
               std::string::npos)
         << csv;
-    EXPECT_NE(csv.find("\nSBS-4,77.00,80.58,272.00,90.00,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nSBS-4,-77.00,80.58,270.00,272.00,90.00,"), std::string::npos) << csv;
 
     const auto json = nlohmann::json::parse(JsonTable(site, rows));
-    EXPECT_TRUE(json["satellites"][0]["azimuth"].is_null());
+    EXPECT_TRUE(json["satellites"][0]["true_azimuth"].is_null());
+    EXPECT_TRUE(json["satellites"][0]["magnetic_azimuth"].is_null());
     EXPECT_EQ(json["satellites"][0]["elevation"], 90.0);
-    EXPECT_EQ(json["satellites"][1]["azimuth"], 272.0);
+    EXPECT_EQ(json["satellites"][1]["true_azimuth"], 270.0);
+    EXPECT_EQ(json["satellites"][1]["magnetic_azimuth"], 272.0);
 
     const std::string text = TextTable(site, rows);
     EXPECT_NE(text.find("\nSPACENET 2           69.0      90.00         -    \n"),
