@@ -32,6 +32,9 @@ constexpr Colour kLeader{0.45, 0.45, 0.5};
 constexpr Colour kInk{0.1, 0.1, 0.12};
 constexpr Colour kMuted{0.4, 0.4, 0.45};
 constexpr Colour kCompass{0.75, 0.1, 0.45};
+constexpr Colour kHorizon{0.55, 0.6, 0.5};
+constexpr Colour kSun{0.85, 0.65, 0};
+constexpr Colour kBlocked{0.6, 0.6, 0.6};
 
 void SetColour(cairo_t* cr, Colour colour) {
     cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
@@ -126,7 +129,42 @@ void DrawPlot(cairo_t* cr, const ChartLayout& chart) {
     cairo_stroke(cr);
 }
 
+// The horizon's obstacles shaded and the sun's path, within the sky.
+void DrawSignalMarks(cairo_t* cr, const ChartLayout& chart) {
+    if (chart.horizonShade.empty() && chart.sunPath.empty()) return;
+    cairo_save(cr);
+    SkyPath(cr, chart);
+    cairo_clip(cr);
+    if (!chart.horizonShade.empty()) {
+        cairo_new_path(cr);
+        if (chart.axes.view == ChartView::Polar) {
+            // The ring between the rim and the horizon's top.
+            cairo_arc(cr, chart.axes.middle.x, chart.axes.middle.y, chart.axes.radius, 0,
+                      kFullCircle);
+            cairo_close_path(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        }
+        cairo_move_to(cr, chart.horizonShade.front().x, chart.horizonShade.front().y);
+        for (const Spot& spot : chart.horizonShade) cairo_line_to(cr, spot.x, spot.y);
+        cairo_close_path(cr);
+        SetColour(cr, kHorizon);
+        cairo_fill(cr);
+    }
+    // Dashed, as on an outage's day it runs beside the arc.
+    const double dashes[] = {5, 3};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_set_line_width(cr, 1.5);
+    SetColour(cr, kSun);
+    for (const std::vector<Spot>& piece : chart.sunPath) {
+        cairo_move_to(cr, piece.front().x, piece.front().y);
+        for (const Spot& spot : piece) cairo_line_to(cr, spot.x, spot.y);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
 void DrawSky(cairo_t* cr, const ChartLayout& chart) {
+    DrawSignalMarks(cr, chart);
     // The arc and the tracks stay within the sky.
     cairo_save(cr);
     SkyPath(cr, chart);
@@ -140,9 +178,9 @@ void DrawSky(cairo_t* cr, const ChartLayout& chart) {
         cairo_stroke(cr);
     }
     cairo_set_line_width(cr, 1.2);
-    SetColour(cr, kMark);
     for (const SatelliteMark& mark : chart.satellites) {
         if (mark.track.size() < 2) continue;
+        SetColour(cr, mark.blocked ? kBlocked : kMark);
         cairo_move_to(cr, mark.track.front().x, mark.track.front().y);
         for (std::size_t i = 1; i < mark.track.size(); ++i) {
             const Spot& from = mark.track[i - 1];
@@ -173,8 +211,8 @@ void DrawSky(cairo_t* cr, const ChartLayout& chart) {
         cairo_fill(cr);
         DrawText(cr, mark.label);
     }
-    SetColour(cr, kMark);
     for (const SatelliteMark& mark : chart.satellites) {
+        SetColour(cr, mark.blocked ? kBlocked : kMark);
         cairo_new_sub_path(cr);
         cairo_arc(cr, mark.at.x, mark.at.y, chart.markRadius, 0, kFullCircle);
         cairo_fill(cr);

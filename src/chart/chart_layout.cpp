@@ -231,9 +231,9 @@ void LayOutPolar(ChartLayout& chart, const ChartRequest& request, const Writer& 
     }
 }
 
-void LayOutSatellites(ChartLayout& chart, const SkyView& view, const Writer& writer,
-                      std::vector<std::string>& belowHorizon, std::vector<std::string>& unlabelled,
-                      double listWidth) {
+void LayOutSatellites(ChartLayout& chart, const SkyView& view, const std::vector<bool>& blocked,
+                      const Writer& writer, std::vector<std::string>& belowHorizon,
+                      std::vector<std::string>& unlabelled, double listWidth) {
     const auto fittedLabel = [&](const ChartSlot& slot, TextStyle style, double width) {
         return writer.Fitted(
             slot.name,
@@ -244,7 +244,8 @@ void LayOutSatellites(ChartLayout& chart, const SkyView& view, const Writer& wri
     };
     std::vector<LabelRequest> requests;
     std::vector<const ChartSlot*> slots;
-    for (const SkyPoint& point : view.satellites) {
+    for (std::size_t index = 0; index < view.satellites.size(); ++index) {
+        const SkyPoint& point = view.satellites[index];
         if (point.angles.elevation < 0) {
             belowHorizon.push_back(fittedLabel(point.slot, kAxisStyle, listWidth));
             continue;
@@ -254,6 +255,7 @@ void LayOutSatellites(ChartLayout& chart, const SkyView& view, const Writer& wri
         for (const ArcSample& sample : point.slot.track) {
             mark.track.push_back(chart.axes.At(sample.trueAzimuth, sample.elevation));
         }
+        mark.blocked = index < blocked.size() && blocked[index];
         mark.label = writer.Text(fittedLabel(point.slot, kLabelStyle, kLabelWidest), kLabelStyle,
                                  Ink::Plain, Spot{});
         requests.push_back(LabelRequest{mark.at, mark.label.box.width + 2 * kLabelPad,
@@ -285,6 +287,49 @@ void LayOutSatellites(ChartLayout& chart, const SkyView& view, const Writer& wri
         mark.leaderEnd = LeaderEnd(mark.at, box);
         mark.leader = !Touches(mark.at, box, chart.markRadius);
     }
+}
+
+// The horizon's outline and the sun's path, when the request has them.
+void LayOutSignalMarks(ChartLayout& chart, const ChartRequest& request) {
+    const ChartAxes& axes = chart.axes;
+    const bool strip = axes.view == ChartView::Strip;
+    if (request.horizon.size() == 360) {
+        const auto top = [&request](double azimuth) {
+            const auto whole = static_cast<std::size_t>(std::lround(Compass(azimuth))) % 360;
+            return std::clamp(request.horizon[whole], 0.0, 90.0);
+        };
+        if (strip) {
+            const double left = axes.centre - ChartAxes::kSpan / 2;
+            for (int step = 0; step <= static_cast<int>(ChartAxes::kSpan); ++step) {
+                chart.horizonShade.push_back(axes.At(left + step, top(left + step)));
+            }
+            chart.horizonShade.push_back(axes.At(left + ChartAxes::kSpan, 0));
+            chart.horizonShade.push_back(axes.At(left, 0));
+        } else {
+            for (int azimuth = 0; azimuth < 360; ++azimuth) {
+                chart.horizonShade.push_back(axes.At(azimuth, top(azimuth)));
+            }
+        }
+    }
+    // A piece ends where the sun sets, and in the strip where it crosses
+    // the azimuth opposite the centre (from one edge to the other).
+    std::vector<Spot> piece;
+    const auto endPiece = [&chart, &piece] {
+        if (piece.size() > 1) chart.sunPath.push_back(piece);
+        piece.clear();
+    };
+    double last = 0;
+    for (const ChartSunPoint& sun : request.sunPath) {
+        if (sun.elevation < 0) {
+            endPiece();
+            continue;
+        }
+        const double off = Signed(sun.trueAzimuth - axes.centre);
+        if (strip && !piece.empty() && std::fabs(off - last) > 180) endPiece();
+        last = off;
+        piece.push_back(axes.At(sun.trueAzimuth, sun.elevation));
+    }
+    endPiece();
 }
 
 }  // namespace
@@ -338,6 +383,7 @@ ChartLayout LayOutChart(const ChartRequest& request, const SkyView& view,
     for (const ArcSample& sample : view.arc) {
         chart.arc.push_back(axes.At(sample.trueAzimuth, sample.elevation));
     }
+    LayOutSignalMarks(chart, request);
 
     std::vector<std::string> belowHorizon, unlabelled;
     const std::string belowLead = "Below the horizon: ", crowdedLead = "Too crowded to label: ";
@@ -345,7 +391,7 @@ ChartLayout LayOutChart(const ChartRequest& request, const SkyView& view,
         lineWidth -
         std::max(measure(belowLead, kAxisStyle).width, measure(crowdedLead, kAxisStyle).width) -
         measure(",", kAxisStyle).width;
-    LayOutSatellites(chart, view, writer, belowHorizon, unlabelled, listWidth);
+    LayOutSatellites(chart, view, request.blocked, writer, belowHorizon, unlabelled, listWidth);
     const auto fits = [&](std::string_view line) {
         return writer.Fits(line, kAxisStyle, lineWidth);
     };

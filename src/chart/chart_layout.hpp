@@ -64,6 +64,7 @@ struct SatelliteMark {
     ChartText label;  // its box is where PlaceLabels put it
     Spot leaderEnd;   // LeaderEnd of the label; the line is drawn when the label is off its point
     bool leader = false;
+    bool blocked = false;  // below the horizon's obstacles: greyed
 };
 
 struct ChartLayout {
@@ -85,7 +86,13 @@ struct ChartLayout {
     std::vector<std::pair<Spot, Spot>> compassMarks;
     std::vector<Spot> arc;                  // the visible arc, east to west along the orbit
     std::vector<SatelliteMark> satellites;  // those above the horizon, in the run's order
-    std::vector<ChartText> texts;           // title, axis numbers, compass points, captions, lists
+    // The horizon's obstacles as a closed outline: the strip's from its left
+    // edge to its right along the horizon's top, then back along the bottom;
+    // the polar view's all round (the ring between it and the rim is shaded).
+    std::vector<Spot> horizonShade;
+    // The sun's path above the horizon, in pieces where it leaves the strip.
+    std::vector<std::vector<Spot>> sunPath;
+    std::vector<ChartText> texts;  // title, axis numbers, compass points, captions, lists
 };
 
 // Lays out the chart of `view` (from ComputeSkyView for `request`) in the

@@ -40,6 +40,12 @@ enum class ChartView { Strip, Polar };
 // for the strip, and the polar view is the one drawn unless another is asked.
 inline constexpr double kPolarLatitude = 15;
 
+// The sun seen from the site at one moment.
+struct ChartSunPoint {
+    double trueAzimuth = 0;
+    double elevation = 0;
+};
+
 // Everything the chart is drawn from. `variationSource` names where the
 // variation came from when it was not typed (a magnetic model and its date);
 // the title shows it.
@@ -48,6 +54,14 @@ struct ChartRequest {
     std::vector<ChartSlot> slots;
     std::optional<std::string> variationSource;
     std::optional<ChartView> view;  // none asked: by the site's latitude
+    // What stands between the signal and the dish, each empty when not
+    // asked: the horizon's elevation at every whole true azimuth from 0 to
+    // 359, shaded; whether each slot (by its index) is blocked by it, greyed;
+    // and the sun's path (true azimuths and elevations through a day), drawn
+    // where it is above the horizon.
+    std::vector<double> horizon;
+    std::vector<bool> blocked;
+    std::vector<ChartSunPoint> sunPath;
     // Called just before the file is made; what it gives is kept until the
     // file is renamed or removed (the caller's hold on the signals that end
     // the run), so the work before runs with those signals free.

@@ -8,7 +8,9 @@
 #include <utility>
 #include <variant>
 
+#include "dish/horizon.hpp"
 #include "flow/element_satellites.hpp"
+#include "flow/sun_figures.hpp"
 #include "loader/chart_module.hpp"
 #include "table/model_variation.hpp"
 #include "table/site_options.hpp"
@@ -46,9 +48,11 @@ int Print(const Site& given, std::vector<CatalogueEntry> slots, const Settings& 
 }
 
 // The chart's request from the table's rows: the same slots, in their order,
-// and the model and its date when the variation came from the model.
+// and the model and its date when the variation came from the model; as
+// `signal` asks, the horizon, the slots it blocks, and the sun's path on the
+// day of the longest outage.
 ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
-                     const Settings& settings) {
+                     const SignalRequest& signal, const Settings& settings) {
     const TextCharset& locale = settings.locale;
     ChartRequest request;
     request.site = site.site;
@@ -66,7 +70,14 @@ ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
             }
         }
         request.slots.push_back(std::move(slot));
+        request.blocked.push_back(row.signal.clearance && *row.signal.clearance < 0);
     }
+    if (!signal.horizon.Empty()) {
+        for (int azimuth = 0; azimuth < 360; ++azimuth) {
+            request.horizon.push_back(HorizonElevation(signal.horizon, azimuth).value_or(0.0));
+        }
+    }
+    if (signal.sunOutages) request.sunPath = SunPathOfLongestOutage(rows, site.site);
     return request;
 }
 
@@ -140,15 +151,22 @@ int RunTable(const TableOptions& options, const Settings& settings,
         }
         // Every row first: a failure leaves standard output empty.
         std::vector<TableRow> rows = std::move(skyRows);
-        for (TableRow& row : ComputeTable(site.site, request.slots)) rows.push_back(std::move(row));
+        for (TableRow& row : rows) {
+            row.signal = DishFigures(site.site, row.entry.orbitLongitude, row.angles.elevation,
+                                     row.trueAzimuth, row.vertical, request.signal);
+        }
+        for (TableRow& row : ComputeTable(site.site, request.slots, request.signal)) {
+            rows.push_back(std::move(row));
+        }
         // The printed report lists the same satellites.
         request.slots.clear();
         for (const TableRow& row : rows) request.slots.push_back(row.entry);
-        table = FormattedTable(options.format, site, rows, settings.locale);
+        AddSunFigures(rows, site.site, request.signal);
+        table = FormattedTable(options.format, site, rows, settings.locale, request.signal);
         // The chart before the table, so that a chart that cannot be written
         // leaves standard output empty too.
         if (chartFormat) {
-            ChartRequest chart = ChartOf(site, rows, settings);
+            ChartRequest chart = ChartOf(site, rows, request.signal, settings);
             if (options.chartView) {
                 chart.view = *options.chartView == ChartViewChoice::Polar ? ChartView::Polar
                                                                           : ChartView::Strip;

@@ -127,7 +127,7 @@ std::optional<SunAtAzimuth> SunAtTrueAzimuth(SunPath& sun, const GeodeticSite& s
             const bool low = before <= 0.0;
             const double crossing =
                 Boundary([&](double x) { return (past(x) <= 0.0) != low; }, t, next);
-            const Bearing sunThen = bearing(crossing);
+            const SkyBearing sunThen = bearing(crossing);
             if (sunThen.elevation > 0.0) return SunAtAzimuth{crossing, sunThen.elevation};
         }
         before = after;

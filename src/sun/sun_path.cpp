@@ -77,7 +77,7 @@ double AngleBetween(const EarthVector& a, const EarthVector& b) {
     return std::atan2(Length(cross), dot) / kRadian;
 }
 
-Bearing BearingAt(const GeodeticSite& site, const EarthVector& d) {
+SkyBearing BearingAt(const GeodeticSite& site, const EarthVector& d) {
     const double lat = site.latitude * kRadian, lon = site.longitudeEast * kRadian;
     const double east = -std::sin(lon) * d.x + std::cos(lon) * d.y;
     const double north = -std::sin(lat) * std::cos(lon) * d.x -

@@ -34,11 +34,11 @@ double AngleBetween(const EarthVector& a, const EarthVector& b);
 
 // A direction's true azimuth (0 to 360, clockwise from north) and elevation
 // in degrees, seen from `site`.
-struct Bearing {
+struct SkyBearing {
     double azimuth = 0.0;
     double elevation = 0.0;
 };
-Bearing BearingAt(const GeodeticSite& site, const EarthVector& direction);
+SkyBearing BearingAt(const GeodeticSite& site, const EarthVector& direction);
 
 // Times are seconds since 1970-01-01 00:00 UTC (leap seconds not counted).
 using UtcSeconds = double;

@@ -88,6 +88,14 @@ constexpr OptionRule kOptionRules[] = {
     {"print", 0, false, [](Reading& r, const char*) { r.Table().print = true; }},
     {"chart", 0, true, [](Reading& r, const char* v) { r.Table().chart = v; }},
     {"chart-view", 0, true, ApplyChartView},
+    {"dish", 0, true, [](Reading& r, const char* v) { r.Table().dish = v; }},
+    {"frequency", 0, true, [](Reading& r, const char* v) { r.Table().frequency = v; }},
+    {"dish-offset", 0, true, [](Reading& r, const char* v) { r.Table().dishOffset = v; }},
+    {"motor", 0, false, [](Reading& r, const char*) { r.Table().motor = true; }},
+    {"sun-outages", 0, false, [](Reading& r, const char*) { r.Table().sunOutages = true; }},
+    {"sun-compass", 0, false, [](Reading& r, const char*) { r.Table().sunCompass = true; }},
+    {"obstacle", 0, true, [](Reading& r, const char* v) { r.Table().obstacles.push_back(v); }},
+    {"horizon", 0, true, [](Reading& r, const char* v) { r.Table().horizons.push_back(v); }},
     {"elements", 0, true, [](Reading& r, const char* v) { r.Table().elements.push_back(v); }},
     {"time", 0, true, [](Reading& r, const char* v) { r.Table().time = v; }},
 };
@@ -301,6 +309,9 @@ std::string_view UsageText() {
            "            [--satellite NAME=LONGITUDE]... [--format text|csv|json] [--print]\n"
            "            [--chart FILE [--chart-view polar|strip]] [--elements FILE]...\n"
            "            [--time TIME]\n"
+           "            [--dish DIAMETER [--frequency GHZ]] [--dish-offset DEGREES]\n"
+           "            [--motor] [--sun-outages] [--sun-compass]\n"
+           "            [--obstacle FROM-TO:ELEVATION]... [--horizon FILE]...\n"
            "  or:  vorn --help | --version\n"
            "\n"
            "Asks for a site (location name, latitude and longitude in degrees and\n"
@@ -322,7 +333,7 @@ std::string_view UsageText() {
            "                       only, no local anomalies): minus its declination at the\n"
            "                       site; a warning near the magnetic poles (horizontal\n"
            "                       field under 6000 nT)\n"
-           "  --date YYYY-MM-DD    the date for the model (default: today, UTC)\n"
+           "  --date YYYY-MM-DD    the date for the model and the sun (default: today, UTC)\n"
            "  --satellite NAME=LONGITUDE\n"
            "                       a slot in place of the 21 built-in ones, degrees west,\n"
            "                       a sign or W or E (\"Galaxy 19=97W\"); repeat for more,\n"
@@ -346,6 +357,32 @@ std::string_view UsageText() {
            "  --chart-view VIEW    polar (the zenith at the centre, north up; the default\n"
            "                       within 15 degrees of the equator) or strip (azimuth\n"
            "                       across, elevation up; the default elsewhere)\n"
+           "\n"
+           "Whether the signal gets through (extra columns in every format):\n"
+           "  --dish DIAMETER      the dish's diameter in metres (above 0, at most 100):\n"
+           "                       its half-power beamwidth, 70 wavelengths over the\n"
+           "                       diameter, in degrees\n"
+           "  --frequency GHZ      the downlink frequency, 1 to 100 (default 11.7)\n"
+           "  --dish-offset DEGREES\n"
+           "                       an offset dish's offset angle, 0 to 45: what an\n"
+           "                       inclinometer on the dish's face reads, the elevation\n"
+           "                       less the offset\n"
+           "  --motor              a polar mount's motor angle, degrees east of south\n"
+           "                       positive and west negative, and its DiSEqC 1.3 command\n"
+           "  --sun-outages        the days of the year of --date (default: this year)\n"
+           "                       when the sun stands behind each satellite: start, peak\n"
+           "                       and its angle, end, UTC (a 0.6 m dish without --dish)\n"
+           "  --sun-compass        the UTC time on the day of --date (the site's local\n"
+           "                       day) when the sun stands at each satellite's true\n"
+           "                       azimuth, so that a stick's shadow points away from it\n"
+           "  --obstacle OBSTACLE  FROM-TO:ELEVATION, an obstacle over the true azimuths\n"
+           "                       FROM clockwise to TO, its top in degrees above the\n"
+           "                       horizontal or as HEIGHT@DISTANCE, metres above the\n"
+           "                       dish and away (12@30); repeat for more\n"
+           "  --horizon FILE       a horizon profile: lines of azimuth and elevation\n"
+           "                       (blanks or a comma between); with --obstacle, each\n"
+           "                       satellite's clearance above the horizon (negative:\n"
+           "                       blocked; less half the beamwidth with --dish)\n"
            "  -h, --help           show this text and exit\n"
            "  -V, --version        show the version and exit\n"
            "\n"

@@ -34,6 +34,15 @@ struct TableOptions {
     bool print = false;
     std::optional<std::string> chart;  // the sky chart's file, also checked where it is made
     std::optional<ChartViewChoice> chartView;  // none: by the site's latitude
+    // The signal's way: the dish, the sun and what stands in the way.
+    std::optional<std::string> dish;        // the diameter, metres
+    std::optional<std::string> frequency;   // GHz
+    std::optional<std::string> dishOffset;  // the offset angle of an offset-fed dish, degrees
+    bool motor = false;                     // a polar mount's motor angle and command
+    bool sunOutages = false;                // the year's sun outages
+    bool sunCompass = false;                // the sun at each satellite's azimuth on the day
+    std::vector<std::string> obstacles;     // "FROM-TO:ELEVATION" each
+    std::vector<std::string> horizons;      // horizon profiles' files
 };
 
 struct CommandLine {
@@ -47,8 +56,8 @@ struct CommandLine {
 // works), unique abbreviations, "--" ending the options, operands anywhere,
 // and getopt's own messages for what it refuses. -h and -V are --help and
 // --version, which stand alone. An option given twice counts with its last
-// value, but for --satellite, which adds a slot each time. The first fault
-// found is the one reported.
+// value, but for --satellite, --obstacle and --horizon, which add one each
+// time. The first fault found is the one reported.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 // A value as a message shows it: in single quotes, with anything a terminal

@@ -8,23 +8,6 @@
 namespace vorn {
 namespace {
 
-std::optional<CalendarDate> ReadIsoDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    const auto number = [text](std::size_t first, std::size_t count) -> std::optional<int> {
-        int value = 0;
-        for (std::size_t i = first; i < first + count; ++i) {
-            if (text[i] < '0' || text[i] > '9') return std::nullopt;
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    const auto year = number(0, 4);
-    const auto month = number(5, 2);
-    const auto day = number(8, 2);
-    if (!year || !month || !day) return std::nullopt;
-    return CalendarDate{*year, *month, *day};
-}
-
 std::string Span() {
     return std::string(MagneticModelName()) + " is valid from " + IsoDate(MagneticModelFirstDay()) +
            " to " + IsoDate(MagneticModelLastDay());
@@ -49,6 +32,23 @@ std::variant<CalendarDate, SiteOptionError> ModelDate(const TableOptions& option
 
 }  // namespace
 
+std::optional<CalendarDate> ReadIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const auto number = [text](std::size_t first, std::size_t count) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = first; i < first + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') return std::nullopt;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const auto year = number(0, 4);
+    const auto month = number(5, 2);
+    const auto day = number(8, 2);
+    if (!year || !month || !day) return std::nullopt;
+    return CalendarDate{*year, *month, *day};
+}
+
 bool AsksForMagneticModel(const TableOptions& options) {
     return options.variation && SameLettersIgnoringCase(*options.variation, "wmm");
 }
@@ -56,8 +56,9 @@ bool AsksForMagneticModel(const TableOptions& options) {
 std::variant<TableSite, SiteOptionError> ReadTableSite(const TableOptions& options, bool utf8,
                                                        CalendarDate today) {
     const bool model = AsksForMagneticModel(options);
-    if (options.date && !model) {
-        return SiteOptionError{"option '--date' is for '--variation wmm' only"};
+    if (options.date && !model && !options.sunOutages && !options.sunCompass) {
+        return SiteOptionError{
+            "option '--date' is for '--variation wmm', '--sun-outages' and '--sun-compass' only"};
     }
     // The site is read as with a variation in degrees, 0; the model's
     // variation takes its place after.

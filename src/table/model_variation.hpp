@@ -35,9 +35,13 @@ bool AsksForMagneticModel(const TableOptions& options);
 // wmm the variation is -D of the model at the site for --date, or for `today`
 // when no date is given. Refuses a date that is not YYYY-MM-DD, not a day of
 // the calendar or outside the model's span, and --date without --variation
-// wmm.
+// wmm or a sun feature (--sun-outages, --sun-compass).
 std::variant<TableSite, SiteOptionError> ReadTableSite(const TableOptions& options, bool utf8,
                                                        CalendarDate today);
+
+// "YYYY-MM-DD" as its three numbers, whether or not the day exists; nothing
+// for any other text.
+std::optional<CalendarDate> ReadIsoDate(std::string_view text);
 
 // Today's date in UTC, from the system clock.
 CalendarDate TodayUtc();

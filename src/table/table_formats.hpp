@@ -11,6 +11,8 @@
 #include "engine/catalogue.hpp"
 #include "engine/site.hpp"
 #include "table/model_variation.hpp"
+#include "table/signal_figures.hpp"
+#include "table/signal_options.hpp"
 #include "text/text_charset.hpp"
 
 namespace vorn {
@@ -36,6 +38,7 @@ struct TableRow {
     float skew = 0.0f;         // LnbSkew, degrees
     float trueAzimuth = 0.0f;  // from true north, without the variation
     bool vertical = false;     // straight up or down: no azimuth (neither azimuth used)
+    SignalFigures signal;      // what the signal's options asked for
     // None for a fixed slot.
     std::optional<RowTrack> track = std::nullopt;
 };
@@ -46,18 +49,25 @@ struct TableRow {
 // divides by zero (a site on the equator, a slot at the zenith or the
 // antipode) those of ComputeVectorLookAngles. Pure; the engine's other
 // faults (angles beyond the range of its functions, which no site of the
-// options reaches) end the run through FailRun, as in the dialogue.
+// options reaches) end the run through FailRun, as in the dialogue. The
+// dish's figures (DishFigures) as `signal` asks; the sun's are the caller's.
 std::vector<TableRow> ComputeTable(const Site& site,
-                                   std::span<const CatalogueEntry> slots = Catalogue());
+                                   std::span<const CatalogueEntry> slots = Catalogue(),
+                                   const SignalRequest& signal = {});
 
 // The screen's heading and rows as a redirected run writes them, with LF line
 // ends in place of CR LF; "-" in a vertical row's azimuth field; after the
 // azimuth of a row whose track strays more than kMarkedExcursion, "moves"
 // and its excursion ("moves 2.35"). The names
 // are in the set `names` (the locale's), and a name's column holds 20
-// characters of it.
+// characters of it. What `signal` asks for follows in blocks of the same
+// layout, each after a blank line: the beamwidth and a row per satellite
+// with its inclinometer, motor angle (E or W) and command, and clearance
+// ("blocked" when negative); the sun outages, a line per day ("none" for a
+// satellite without one); the sun compass's time and the sun's elevation
+// ("never" when the sun does not reach the azimuth).
 std::string TextTable(const Site& site, std::span<const TableRow> rows,
-                      const TextCharset& names = Utf8Charset());
+                      const TextCharset& names = Utf8Charset(), const SignalRequest& signal = {});
 
 // CSV and JSON are in the conventions of map and data tools, not the
 // screen's: longitudes east positive (EastLongitude), the declination east
@@ -67,11 +77,17 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows,
 // A header line, then one line per satellite: name, longitude, elevation,
 // true_azimuth, magnetic_azimuth, skew, and the site it was seen from (site,
 // site_latitude, site_longitude, declination), so that the tables of several
-// sites can be joined; when a row has a track, then the tracks
-// (track_elevation_min, track_elevation_max, track_azimuth_min,
-// track_azimuth_max, track_excursion), empty for a fixed slot; a vertical
-// row's azimuths empty. LF line ends.
-std::string CsvTable(const Site& site, std::span<const TableRow> rows);
+// sites can be joined; a vertical row's azimuths empty. LF line ends. After
+// these, when a row has a track, the tracks (track_elevation_min,
+// track_elevation_max, track_azimuth_min, track_azimuth_max,
+// track_excursion), empty for a fixed slot; then the columns `signal` asks for, in this order:
+// beamwidth, inclinometer, motor_angle and diseqc, clearance, sun_compass_time and
+// sun_compass_elevation (empty when the sun does not reach the azimuth),
+// then outage_start, outage_peak, outage_end and outage_angle, the line of a
+// satellite repeated for each day of outage (once, those four empty, for a
+// satellite without one).
+std::string CsvTable(const Site& site, std::span<const TableRow> rows,
+                     const SignalRequest& signal = {});
 
 // One object: "site" (name, latitude, longitude, declination, and
 // magnetic_model and magnetic_model_date when the model gave the variation)
@@ -79,15 +95,24 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows);
 // true_azimuth, magnetic_azimuth and skew, as numbers (a vertical row's
 // azimuths null); when a row has a track, the tracks as objects "track"
 // (elevation_min, elevation_max, azimuth_min, azimuth_max, excursion), null
-// for a fixed slot. The names, in the set `names`, are written in UTF-8.
+// for a fixed slot. The names, in the set `names`, are written in UTF-8. As
+// `signal` asks: the site's beamwidth, each satellite's inclinometer,
+// motor_angle and diseqc, clearance, sun_outages (a list of start, peak, end
+// and angle) and sun_compass (time and sun_elevation, or null).
 std::string JsonTable(const Site& site, std::span<const TableRow> rows,
                       const std::optional<ModelVariation>& model = std::nullopt,
-                      const TextCharset& names = Utf8Charset());
+                      const TextCharset& names = Utf8Charset(), const SignalRequest& signal = {});
 
 // The table in the format asked for: TextTable, CsvTable or JsonTable.
 std::string FormattedTable(TableFormat format, const TableSite& site,
-                           std::span<const TableRow> rows,
-                           const TextCharset& names = Utf8Charset());
+                           std::span<const TableRow> rows, const TextCharset& names = Utf8Charset(),
+                           const SignalRequest& signal = {});
+
+// A moment as UTC ISO 8601 to the nearest second: 2027-03-01T17:22:52Z.
+std::string UtcIsoTime(double seconds);
+
+// The command's bytes in hexadecimal, a blank between: "E0 31 6E E1 B7".
+std::string CommandBytes(const std::array<std::uint8_t, 5>& bytes);
 
 // A value with two decimals (FixedDecimals), rounded as the screen's fields
 // round it (halves away from zero), with no field width and no overflow mark:

@@ -105,7 +105,7 @@ TEST(SunCompassTest, TheSunAtTheSatellitesAzimuthAgreesWithAnIndependentEphemeri
         const GeodeticSite site{std::stod(row[1]), std::stod(row[2]), 0.0};
         const EarthVector place = SitePosition(site);
         const EarthVector satellite = GeostationaryPosition(std::stod(row[3]));
-        const Bearing towards =
+        const SkyBearing towards =
             BearingAt(site, {satellite.x - place.x, satellite.y - place.y, satellite.z - place.z});
         const std::chrono::sys_days day{std::chrono::year{std::stoi(row[4].substr(0, 4))} /
                                         std::stoi(row[4].substr(5, 2)) /

@@ -64,7 +64,7 @@ TEST(ModelVariationTest, RefusalsNameTheValueAndTheSpan) {
          "today, 2030-01-02, is outside the magnetic model: " + span +
              " (give --date, or the variation in degrees)"},
         {Options("40,30", "79,55", "6.5", "2026-01-01"), kToday,
-         "option '--date' is for '--variation wmm' only"},
+         "option '--date' is for '--variation wmm', '--sun-outages' and '--sun-compass' only"},
         {Options("95,0", "79,55", "wmm"), kToday,
          "invalid argument '95,0' for '--latitude': beyond 90 degrees"},
         {Options("4E1,0", "79,55", "wmm"), kToday,
