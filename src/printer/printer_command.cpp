@@ -321,17 +321,27 @@ std::unique_ptr<PrinterDestination> StartPrinterCommand(const std::string& comma
     std::string option = "-c";
     std::string text = command;
     char* arguments[] = {shell.data(), option.data(), text.data(), nullptr};
+    // Signals wait from before the start until the watch knows the group: an
+    // ending in between would leave the command running after the run.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &previous);
     pid_t child = -1;
     const int failed = ::posix_spawn(&child, "/bin/sh", &actions, &attributes, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(ends[0]);
     if (failed != 0) {
+        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
         ::close(ends[1]);
         if (output >= 0) ::close(output);
         FailRun(FailureCode::DeviceUnavailable);
     }
-    return std::make_unique<CommandPrinter>(ends[1], child, patience, watch, output, collected);
+    auto printer =
+        std::make_unique<CommandPrinter>(ends[1], child, patience, watch, output, collected);
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return printer;
 }
 
 }  // namespace vorn

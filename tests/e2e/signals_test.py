@@ -131,10 +131,18 @@ class StopSignalsTest(Bounded):
     and paints the screen again. A run started in the background waits, stopped, for `fg`."""
 
     def read(self, run, name):
+        """A line the shell writes to a file, once it is whole: the shell's redirection
+        creates the file before the command in it writes its line."""
         path = os.path.join(run.dir, name)
-        run.until(lambda: os.path.exists(path), f"the shell to write {name}")
-        with open(path) as f:
-            return f.read()
+
+        def probe():
+            try:
+                with open(path) as f:
+                    text = f.read()
+            except FileNotFoundError:
+                return None
+            return text if text.endswith("\n") else None
+        return run.until(probe, f"the shell to write {name}")
 
     def test_each_stop_at_a_question(self):
         # the shell notes the stop and the terminal's modes, then waits for the go to `fg`

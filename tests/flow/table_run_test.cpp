@@ -437,7 +437,10 @@ TEST(TableRunTest, ASignalEndingEndsThePrintCommandToo) {
         pid_t command = -1;
         const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
         const auto [status, err] =
-            RunAsFromAShell(arguments, null, "|echo $$ >" + mark + "; exec sleep 60", RLIM_INFINITY,
+            RunAsFromAShell(arguments, null,
+                            // its output elsewhere, so that a command left running shows as
+                            // such rather than holding the run's standard error open
+                            "|echo $$ >" + mark + "; exec sleep 60 >/dev/null 2>&1", RLIM_INFINITY,
                             [&, signo = signo](pid_t vorn) {
                                 for (int i = 0; i < 1000 && command <= 0; ++i) {
                                     usleep(10'000);

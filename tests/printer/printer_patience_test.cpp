@@ -266,8 +266,11 @@ TEST_F(PrinterPatienceTest, AFifoHasTheReportOnlyOnceItIsRead) {
         int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
         std::string received;
+        // Timed from before the reader's wait begins, so the close cannot end
+        // sooner than `late` however long the opening and the print take.
+        const auto start = Clock::now();
         std::thread other([&] {
-            std::this_thread::sleep_for(late);
+            std::this_thread::sleep_until(start + late);
             char buffer[256];
             for (ssize_t n; c.reads && (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
                 received.append(buffer, static_cast<std::size_t>(n));
@@ -276,7 +279,6 @@ TEST_F(PrinterPatienceTest, AFifoHasTheReportOnlyOnceItIsRead) {
         });
         PrinterChannel printer(fifo.string(), patience);
         EXPECT_EQ(PrintBytes(printer, 100), FailureCode::Normal) << c.name;
-        const auto start = Clock::now();
         EXPECT_EQ(ClosePrinter(printer), c.code) << c.name;
         const milliseconds took = Since(start);
         other.join();
