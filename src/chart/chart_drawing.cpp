@@ -165,19 +165,37 @@ void DrawSignalMarks(cairo_t* cr, const ChartLayout& chart) {
 
 void DrawSky(cairo_t* cr, const ChartLayout& chart) {
     DrawSignalMarks(cr, chart);
+    // The arc and the tracks stay within the sky.
+    cairo_save(cr);
+    SkyPath(cr, chart);
+    cairo_clip(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     if (!chart.arc.empty()) {
-        // The arc stays within the sky.
-        cairo_save(cr);
-        SkyPath(cr, chart);
-        cairo_clip(cr);
         cairo_set_line_width(cr, 2);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         SetColour(cr, kArc);
         cairo_move_to(cr, chart.arc.front().x, chart.arc.front().y);
         for (const Spot& spot : chart.arc) cairo_line_to(cr, spot.x, spot.y);
         cairo_stroke(cr);
-        cairo_restore(cr);
     }
+    cairo_set_line_width(cr, 1.2);
+    for (const SatelliteMark& mark : chart.satellites) {
+        if (mark.track.size() < 2) continue;
+        SetColour(cr, mark.blocked ? kBlocked : kMark);
+        cairo_move_to(cr, mark.track.front().x, mark.track.front().y);
+        for (std::size_t i = 1; i < mark.track.size(); ++i) {
+            const Spot& from = mark.track[i - 1];
+            const Spot& to = mark.track[i];
+            // A step across the strip's edges, where the azimuth wraps, is
+            // none of the track's.
+            if (std::fabs(to.x - from.x) > chart.axes.plot.width / 2) {
+                cairo_move_to(cr, to.x, to.y);
+            } else {
+                cairo_line_to(cr, to.x, to.y);
+            }
+        }
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
     cairo_set_line_width(cr, 0.7);
     SetColour(cr, kLeader);
     for (const SatelliteMark& mark : chart.satellites) {

@@ -252,6 +252,9 @@ void LayOutSatellites(ChartLayout& chart, const SkyView& view, const std::vector
         }
         SatelliteMark mark;
         mark.at = chart.axes.At(point.trueAzimuth, point.angles.elevation);
+        for (const ArcSample& sample : point.slot.track) {
+            mark.track.push_back(chart.axes.At(sample.trueAzimuth, sample.elevation));
+        }
         mark.blocked = index < blocked.size() && blocked[index];
         mark.label = writer.Text(fittedLabel(point.slot, kLabelStyle, kLabelWidest), kLabelStyle,
                                  Ink::Plain, Spot{});

@@ -59,6 +59,7 @@ struct ChartAxes {
 
 struct SatelliteMark {
     Spot at;
+    std::vector<Spot> track;  // the day's track through the point, for one from element sets
     bool labelled = false;
     ChartText label;  // its box is where PlaceLabels put it
     Spot leaderEnd;   // LeaderEnd of the label; the line is drawn when the label is off its point

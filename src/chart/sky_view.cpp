@@ -51,7 +51,7 @@ float TrueAzimuth(const Site& site, const LookAngles& angles) {
 SkyView ComputeSkyView(const Site& site, std::span<const ChartSlot> slots) {
     SkyView view;
     for (const ChartSlot& slot : slots) {
-        const LookAngles angles = TableAngles(site, slot.orbitLongitude);
+        const LookAngles angles = slot.angles.value_or(TableAngles(site, slot.orbitLongitude));
         view.satellites.push_back(SkyPoint{slot, angles, TrueAzimuth(site, angles)});
     }
     // The slot on the meridian is left out of the samples (a site on the

@@ -14,11 +14,22 @@
 
 namespace vorn {
 
+// A direction in the sky: a sample of the arc or of a satellite's track.
+struct ArcSample {
+    float trueAzimuth = 0;  // in [0, 360)
+    float elevation = 0;    // the arc's: 0 at the two ends, positive between
+};
+
 // One satellite of the run: whatever list the run uses (the catalogue, or
 // slots given for the run), in the run's order.
 struct ChartSlot {
     std::string name;
     float orbitLongitude = 0.0f;  // degrees west of Greenwich
+    // A satellite from element sets: the angles the table shows (variation
+    // included), which its point takes in place of those of a fixed slot at
+    // its longitude, and its track over the day, drawn through the point.
+    std::optional<LookAngles> angles = std::nullopt;
+    std::vector<ArcSample> track = {};
 };
 
 // How the sky is drawn: a strip of azimuth across and elevation up, or the
@@ -65,11 +76,6 @@ struct SkyPoint {
     ChartSlot slot;
     LookAngles angles;      // as the table shows them (variation included)
     float trueAzimuth = 0;  // the azimuth less the variation, in [0, 360)
-};
-
-struct ArcSample {
-    float trueAzimuth = 0;  // in [0, 360)
-    float elevation = 0;    // 0 at the two ends, positive between
 };
 
 struct SkyView {

@@ -13,6 +13,7 @@
 #include "orbit/element_file.hpp"
 #include "orbit/geosynchronous.hpp"
 #include "orbit/sgp4.hpp"
+#include "orbit/track.hpp"
 #include "text/ascii_case.hpp"
 
 namespace vorn {
@@ -125,7 +126,22 @@ std::variant<ElementSatellites, ElementsFailure> ReadElementSatellites(
                                             : std::to_string(static_cast<long long>(age)) +
                                                   " days old at " + orbit::FormatIsoUtc(time)));
         }
+        const orbit::DayTrack track =
+            orbit::TrackOverDay(propagator, set.epochDays, time, site.latitude, east, where);
+        if (track.error != orbit::Sgp4Error::None) {
+            return ElementsFailure{Named(set) + ": the propagation over the day from " +
+                                   orbit::FormatIsoUtc(time) +
+                                   " fails: " + std::string(orbit::Sgp4ErrorText(track.error))};
+        }
         TableRow row;
+        row.track =
+            RowTrack{static_cast<float>(track.elevationMin), static_cast<float>(track.elevationMax),
+                     static_cast<float>(track.azimuthMin),   static_cast<float>(track.azimuthMax),
+                     static_cast<float>(track.excursion),    {}};
+        for (const auto& [azimuth, elevation] : track.path) {
+            row.track->path.push_back(
+                LookAngles{static_cast<float>(elevation), static_cast<float>(azimuth)});
+        }
         row.entry.name = set.name;
         row.entry.orbitLongitude = static_cast<float>(-look.subLongitude);
         row.angles.elevation = static_cast<float>(look.elevation);

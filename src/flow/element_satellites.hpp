@@ -16,7 +16,8 @@ namespace vorn {
 struct ElementSatellites {
     // Their rows, east to west: the sub-satellite longitude as the orbit
     // longitude (west positive), the true azimuth, and with the site's
-    // variation added as the azimuth, the LNB skew at that longitude.
+    // variation added as the azimuth, the LNB skew at that longitude, and the
+    // track over the 24 hours from the time.
     std::vector<TableRow> rows;
     // The element set of each row, in the same order, for what follows
     // the satellite through time.

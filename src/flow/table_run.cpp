@@ -62,8 +62,14 @@ ChartRequest ChartOf(const TableSite& site, const std::vector<TableRow>& rows,
             std::string(MagneticModelName()) + ", " + IsoDate(site.model->date);
     }
     for (const TableRow& row : rows) {
-        request.slots.push_back(
-            ChartSlot{NameInUtf8(row.entry.name, locale), row.entry.orbitLongitude});
+        ChartSlot slot{NameInUtf8(row.entry.name, locale), row.entry.orbitLongitude};
+        if (row.track) {
+            slot.angles = row.angles;
+            for (const LookAngles& sample : row.track->path) {
+                slot.track.push_back(ArcSample{sample.azimuth, sample.elevation});
+            }
+        }
+        request.slots.push_back(std::move(slot));
         request.blocked.push_back(row.signal.clearance && *row.signal.clearance < 0);
     }
     if (!signal.horizon.Empty()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "orbit/omm_record.hpp"
@@ -10,6 +11,143 @@
 namespace vorn::orbit {
 
 namespace {
+
+// Where a record's fault lies: the file, the record's place and its name.
+std::string RecordPlace(std::string_view file, std::size_t number, const OmmRecord& record) {
+    std::string name;
+    for (const auto& [key, value] : record) {
+        if (key == "OBJECT_NAME") {
+            name = value;
+            break;
+        }
+    }
+    return std::string(file) + ": element set " + std::to_string(number) +
+           (name.empty() ? "" : " (" + name + ")");
+}
+
+// The form the catalogues write, read without the general parser: an array
+// of flat objects whose keys and values are strings without escapes or bytes
+// beyond ASCII, numbers, true, false or null. Anything else, a fault of the
+// syntax included, gives nullopt, and the general parser reads the whole
+// text again (it alone words a syntax error). The values are those the
+// general parser hands over, and each record is made only once its syntax is
+// read whole, so a fault of a record reads the same either way.
+class FlatRecords {
+public:
+    FlatRecords(std::string_view text, std::string_view fileName) : text_(text), file_(fileName) {}
+
+    std::optional<std::vector<ElementSet>> Read() {
+        std::vector<ElementSet> sets;
+        if (!Take('[')) return std::nullopt;
+        if (Take(']')) return End(std::move(sets));
+        do {
+            if (!Record()) return std::nullopt;
+            sets.push_back(
+                ElementSetFromOmm(record_, RecordPlace(file_, sets.size() + 1, record_)));
+        } while (Take(','));
+        if (!Take(']')) return std::nullopt;
+        return End(std::move(sets));
+    }
+
+private:
+    void SkipBlanks() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' ||
+                                      text_[at_] == '\r' || text_[at_] == '\t')) {
+            ++at_;
+        }
+    }
+    bool Take(char c) {
+        SkipBlanks();
+        if (at_ == text_.size() || text_[at_] != c) return false;
+        ++at_;
+        return true;
+    }
+    std::optional<std::vector<ElementSet>> End(std::vector<ElementSet> sets) {
+        SkipBlanks();
+        if (at_ != text_.size()) return std::nullopt;
+        return sets;
+    }
+    bool Digits() {
+        const std::size_t from = at_;
+        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+        return at_ > from;
+    }
+    std::optional<std::string_view> String() {
+        if (!Take('"')) return std::nullopt;
+        const std::size_t from = at_;
+        for (; at_ < text_.size(); ++at_) {
+            const auto c = static_cast<unsigned char>(text_[at_]);
+            if (c == '"') return text_.substr(from, at_++ - from);
+            if (c == '\\' || c < 0x20 || c >= 0x80) return std::nullopt;
+        }
+        return std::nullopt;
+    }
+    // A number in JSON's grammar, as its text; one whose size could leave
+    // the doubles (which the general parser refuses) is left to it.
+    std::optional<std::string_view> Number() {
+        const std::size_t from = at_;
+        if (text_[at_] == '-') ++at_;
+        if (at_ < text_.size() && text_[at_] == '0') {
+            ++at_;
+        } else if (!Digits()) {
+            return std::nullopt;
+        }
+        if (at_ < text_.size() && text_[at_] == '.') {
+            ++at_;
+            if (!Digits()) return std::nullopt;
+        }
+        if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+            ++at_;
+            if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+            const std::size_t exponent = at_;
+            if (!Digits() || at_ - exponent > 2) return std::nullopt;
+        }
+        const std::string_view number = text_.substr(from, at_ - from);
+        if (number.size() > 40) return std::nullopt;
+        // The general parser hands an integer over as its value.
+        return number == "-0" ? std::string_view("0") : number;
+    }
+    bool Word(std::string_view word) {
+        if (text_.substr(at_, word.size()) != word) return false;
+        at_ += word.size();
+        return true;
+    }
+    // One object into record_, its values seen in the text.
+    bool Record() {
+        record_.clear();
+        if (!Take('{')) return false;
+        if (Take('}')) return true;
+        do {
+            const auto key = String();
+            if (!key || !Take(':')) return false;
+            SkipBlanks();
+            if (at_ == text_.size()) return false;
+            std::optional<std::string_view> value;
+            const char c = text_[at_];
+            if (c == '"') {
+                value = String();
+                if (!value) return false;
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                value = Number();
+                if (!value) return false;
+            } else if (Word("true")) {
+                value = "true";
+            } else if (Word("false")) {
+                value = "false";
+            } else if (!Word("null")) {  // a null is no value: the key counts as missing
+                return false;
+            }
+            const auto known = std::find(kOmmKeys.begin(), kOmmKeys.end(), *key);
+            if (value && known != kOmmKeys.end()) record_.emplace_back(*known, *value);
+        } while (Take(','));
+        return Take('}');
+    }
+
+    std::string_view text_;
+    std::string_view file_;
+    std::size_t at_ = 0;
+    OmmRecord record_;
+};
 
 class Records : public nlohmann::json_sax<nlohmann::json> {
 public:
@@ -63,10 +201,8 @@ public:
         --depth_;
         if (inRecord_ && depth_ + 1 == recordDepth_) {
             inRecord_ = false;
-            const std::string name = Find("OBJECT_NAME");
-            sets.push_back(ElementSetFromOmm(record_, std::string(file_) + ": element set " +
-                                                          std::to_string(sets.size() + 1) +
-                                                          (name.empty() ? "" : " (" + name + ")")));
+            sets.push_back(
+                ElementSetFromOmm(record_, RecordPlace(file_, sets.size() + 1, record_)));
         }
         return true;
     }
@@ -108,12 +244,6 @@ private:
         }
         return true;
     }
-    std::string Find(std::string_view key) const {
-        for (const auto& [k, v] : record_) {
-            if (k == key) return std::string(v);
-        }
-        return {};
-    }
     [[noreturn]] void Fail(std::string_view what) const {
         throw ElementsError(std::string(file_) + ": element set " +
                             std::to_string(sets.size() + 1) + ": " + std::string(what));
@@ -133,6 +263,11 @@ private:
 }  // namespace
 
 std::vector<ElementSet> ReadOmmJson(std::string_view text, std::string_view fileName) {
+    if (auto sets = FlatRecords(text, fileName).Read()) return std::move(*sets);
+    return ReadOmmJsonEvents(text, fileName);
+}
+
+std::vector<ElementSet> ReadOmmJsonEvents(std::string_view text, std::string_view fileName) {
     Records records(text, fileName);
     nlohmann::json::sax_parse(text.begin(), text.end(), &records);
     return std::move(records.sets);

@@ -139,7 +139,11 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows, const Te
         } else {
             ShowScreenRow(sink, entry, row.angles);
         }
-        shown += standIns.GiveBack(TakeRedirected(screen));
+        std::string line = standIns.GiveBack(TakeRedirected(screen));
+        if (row.track && row.track->excursion > kMarkedExcursion && line.ends_with("\r\n")) {
+            line.insert(line.size() - 2, "moves " + TwoDecimals(row.track->excursion));
+        }
+        shown += line;
     }
 
     std::string text;
@@ -189,11 +193,26 @@ std::string CsvField(std::string_view text) {
     return field;
 }
 
+namespace {
+
+// A table with a satellite from element sets carries the tracks.
+bool HasTracks(std::span<const TableRow> rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const TableRow& row) { return row.track; });
+}
+
+}  // namespace
+
 std::string CsvTable(const Site& site, std::span<const TableRow> rows,
                      const SignalRequest& signal) {
     std::string text =
         "name,longitude,elevation,true_azimuth,magnetic_azimuth,skew,site,site_latitude,"
         "site_longitude,declination";
+    const bool tracks = HasTracks(rows);
+    if (tracks) {
+        text +=
+            ",track_elevation_min,track_elevation_max,track_azimuth_min,track_azimuth_max,"
+            "track_excursion";
+    }
     const std::optional<double> beamwidth = signal.Beamwidth();
     if (beamwidth) text += ",beamwidth";
     if (signal.offset) text += ",inclinometer";
@@ -214,6 +233,15 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows,
         line += ',' + TwoDecimals(row.skew);
         line += ',';
         line += siteColumns;
+        if (row.track) {
+            line += ',' + TwoDecimals(row.track->elevationMin);
+            line += ',' + TwoDecimals(row.track->elevationMax);
+            line += ',' + Bearing(row.track->azimuthMin);
+            line += ',' + Bearing(row.track->azimuthMax);
+            line += ',' + TwoDecimals(row.track->excursion);
+        } else if (tracks) {
+            line += ",,,,,";
+        }
         const SignalFigures& figures = row.signal;
         if (beamwidth) line += ',' + Decimals(*beamwidth);
         if (figures.inclinometer) line += ',' + Decimals(*figures.inclinometer);
@@ -309,6 +337,7 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
         table["site"]["magnetic_model"] = std::string(MagneticModelName());
         table["site"]["magnetic_model_date"] = IsoDate(model->date);
     }
+    const bool tracks = HasTracks(rows);
     if (const auto beamwidth = signal.Beamwidth()) {
         table["site"]["beamwidth"] = JsonNumber(*beamwidth);
     }
@@ -322,6 +351,17 @@ std::string JsonTable(const Site& site, std::span<const TableRow> rows,
             {"magnetic_azimuth", JsonAzimuth(row, row.angles.azimuth)},
             {"skew", JsonNumber(row.skew)},
         };
+        if (row.track) {
+            satellite["track"] = {
+                {"elevation_min", JsonNumber(row.track->elevationMin)},
+                {"elevation_max", JsonNumber(row.track->elevationMax)},
+                {"azimuth_min", JsonNumber(Bearing(row.track->azimuthMin))},
+                {"azimuth_max", JsonNumber(Bearing(row.track->azimuthMax))},
+                {"excursion", JsonNumber(row.track->excursion)},
+            };
+        } else if (tracks) {
+            satellite["track"] = nullptr;
+        }
         AddSignalFields(satellite, row.signal, signal);
         satellites.push_back(std::move(satellite));
     }

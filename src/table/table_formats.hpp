@@ -2,6 +2,7 @@
 // The table of one site as text for scripts: the screen's heading and rows,
 // CSV or JSON. Pure: rows in, text out.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,21 @@
 
 namespace vorn {
 
+// A satellite's day from the site (one of element sets): the ranges of its
+// elevation and true azimuth, and the largest angle from its mean direction,
+// degrees. The azimuth's range runs clockwise from azimuthMin to azimuthMax,
+// so that one across north has its minimum above its maximum (358.2 to 1.4).
+struct RowTrack {
+    float elevationMin = 0.0f, elevationMax = 0.0f;
+    float azimuthMin = 0.0f, azimuthMax = 0.0f;
+    float excursion = 0.0f;
+    std::vector<LookAngles> path;  // the day's samples (true azimuths), for the chart
+};
+
+// A satellite that strays more than this from its mean direction over the
+// day is marked in the text table, degrees.
+inline constexpr float kMarkedExcursion = 0.1f;
+
 struct TableRow {
     CatalogueEntry entry;
     LookAngles angles;
@@ -23,6 +39,8 @@ struct TableRow {
     float trueAzimuth = 0.0f;  // from true north, without the variation
     bool vertical = false;     // straight up or down: no azimuth (neither azimuth used)
     SignalFigures signal;      // what the signal's options asked for
+    // None for a fixed slot.
+    std::optional<RowTrack> track = std::nullopt;
 };
 
 // A row for each slot, in their order (the 21 of the catalogue by default):
@@ -38,7 +56,9 @@ std::vector<TableRow> ComputeTable(const Site& site,
                                    const SignalRequest& signal = {});
 
 // The screen's heading and rows as a redirected run writes them, with LF line
-// ends in place of CR LF; "-" in a vertical row's azimuth field. The names
+// ends in place of CR LF; "-" in a vertical row's azimuth field; after the
+// azimuth of a row whose track strays more than kMarkedExcursion, "moves"
+// and its excursion ("moves 2.35"). The names
 // are in the set `names` (the locale's), and a name's column holds 20
 // characters of it. What `signal` asks for follows in blocks of the same
 // layout, each after a blank line: the beamwidth and a row per satellite
@@ -58,8 +78,10 @@ std::string TextTable(const Site& site, std::span<const TableRow> rows,
 // true_azimuth, magnetic_azimuth, skew, and the site it was seen from (site,
 // site_latitude, site_longitude, declination), so that the tables of several
 // sites can be joined; a vertical row's azimuths empty. LF line ends. After
-// these, the columns `signal` asks for, in this order: beamwidth,
-// inclinometer, motor_angle and diseqc, clearance, sun_compass_time and
+// these, when a row has a track, the tracks (track_elevation_min,
+// track_elevation_max, track_azimuth_min, track_azimuth_max,
+// track_excursion), empty for a fixed slot; then the columns `signal` asks for, in this order:
+// beamwidth, inclinometer, motor_angle and diseqc, clearance, sun_compass_time and
 // sun_compass_elevation (empty when the sun does not reach the azimuth),
 // then outage_start, outage_peak, outage_end and outage_angle, the line of a
 // satellite repeated for each day of outage (once, those four empty, for a
@@ -71,7 +93,9 @@ std::string CsvTable(const Site& site, std::span<const TableRow> rows,
 // magnetic_model and magnetic_model_date when the model gave the variation)
 // and "satellites", an array of objects with name, longitude, elevation,
 // true_azimuth, magnetic_azimuth and skew, as numbers (a vertical row's
-// azimuths null). The names, in the set `names`, are written in UTF-8. As
+// azimuths null); when a row has a track, the tracks as objects "track"
+// (elevation_min, elevation_max, azimuth_min, azimuth_max, excursion), null
+// for a fixed slot. The names, in the set `names`, are written in UTF-8. As
 // `signal` asks: the site's beamwidth, each satellite's inclinometer,
 // motor_angle and diseqc, clearance, sun_outages (a list of start, peak, end
 // and angle) and sun_compass (time and sun_elevation, or null).

@@ -1,14 +1,17 @@
 // Runs of the built program with --elements: the satellites from files of
 // element sets in every form, their look angles against the independent
-// computation of tests/data/geo_look_angles.csv, and the faults of the input.
+// computation of tests/data/geo_look_angles.csv, their day's tracks against
+// that of tests/data/geo_tracks.csv, and the faults of the input.
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -343,6 +346,87 @@ TEST(ElementRunsTest, SunOutagesFollowTheOrbitNotTheSlot) {
     EXPECT_EQ(starts["INCLINED"].front().substr(0, 10), "2027-02-16");
     EXPECT_EQ(autumn("SLOT"), "18:34");
     EXPECT_EQ(autumn("KEPT"), "18:58");
+}
+
+// The day's track of a satellite kept in its box, of inclined ones and of
+// one whose azimuth crosses north (tests/data/make_geo_tracks.py), each with
+// a fixed slot beside it: the same figures in JSON and CSV, within 0.01
+// degree of the independent ones; the text table marks those that move more
+// than 0.1 degree; the fixed slot has no track.
+TEST(ElementRunsTest, TracksAgreeWithTheIndependentComputation) {
+    std::ifstream in(std::string(VORN_TEST_DATA) + "/geo_tracks.csv");
+    ASSERT_TRUE(in) << "tests/data/geo_tracks.csv";
+    std::string line;
+    std::getline(in, line);
+    int acrossNorth = 0, marked = 0, unmarked = 0;
+    while (std::getline(in, line)) {
+        const auto f = Split(line);
+        ASSERT_EQ(f.size(), 11u);
+        SCOPED_TRACE(f[0]);
+        const TempFile file("track.tle", f[0] + "\n" + f[1] + "\n" + f[2] + "\n");
+        const auto run = [&](const char* format) {
+            return RunVorn("", {},
+                           {"--site", "X", "--latitude", f[4], "--longitude",
+                            f[5][0] == '-' ? f[5].substr(1) + "W" : f[5] + "E", "--variation", "0",
+                            "--time", f[3], "--elements", file.path(), "--satellite",
+                            f[1].substr(2, 5), "--satellite", "Fixed=160E", "--format", format});
+        };
+        const auto json = run("json");
+        ASSERT_EQ(json.exitStatus, 0) << json.err;
+        const auto satellites = nlohmann::json::parse(json.out).at("satellites");
+        ASSERT_EQ(satellites.size(), 2u) << json.out;
+        const auto& track = satellites[0].at("track");
+        const double expected[] = {std::stod(f[6]), std::stod(f[7]), std::stod(f[8]),
+                                   std::stod(f[9]), std::stod(f[10])};
+        const char* keys[] = {"elevation_min", "elevation_max", "azimuth_min", "azimuth_max",
+                              "excursion"};
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_NEAR(std::remainder(track.at(keys[k]).get<double>() - expected[k], 360.0), 0,
+                        0.01)
+                << keys[k];
+        }
+        EXPECT_TRUE(satellites[1].at("track").is_null()) << json.out;
+        acrossNorth += expected[2] > expected[3];
+
+        const auto csv = run("csv");
+        ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+        const auto rows = Split(csv.out, '\n');
+        ASSERT_EQ(rows.size(), 3u) << csv.out;
+        // Every field, the empty ones at the end too.
+        const auto header = Split(rows[0]);
+        const auto row = Split(rows[1] + ",");
+        const auto fixed = Split(rows[2] + ",");
+        ASSERT_EQ(row.size(), header.size()) << rows[1];
+        ASSERT_EQ(fixed.size(), header.size()) << rows[2];
+        for (int k = 0; k < 5; ++k) {
+            const auto column =
+                std::find(header.begin(), header.end(), std::string("track_") + keys[k]) -
+                header.begin();
+            ASSERT_LT(column, static_cast<long>(header.size())) << keys[k] << " in " << rows[0];
+            EXPECT_DOUBLE_EQ(std::stod(row[column]), track.at(keys[k]).get<double>()) << keys[k];
+            EXPECT_EQ(fixed[column], "") << keys[k];
+        }
+
+        const auto text = run("text");
+        ASSERT_EQ(text.exitStatus, 0) << text.err;
+        const auto lines = Split(text.out, '\n');
+        ASSERT_GE(lines.size(), 2u);
+        const std::string& satellite = lines[lines.size() - 2];
+        char excursion[16];
+        std::snprintf(excursion, sizeof excursion, "%.2f", track.at("excursion").get<double>());
+        const std::string mark = std::string("    moves ") + excursion;
+        if (expected[4] > 0.1) {
+            ++marked;
+            EXPECT_TRUE(satellite.ends_with(mark)) << satellite;
+        } else {
+            ++unmarked;
+            EXPECT_EQ(satellite.find("moves"), std::string::npos) << satellite;
+        }
+        EXPECT_EQ(lines.back().find("moves"), std::string::npos) << lines.back();
+    }
+    EXPECT_GE(acrossNorth, 1);
+    EXPECT_GE(marked, 2);
+    EXPECT_GE(unmarked, 1);
 }
 
 }  // namespace

@@ -124,5 +124,86 @@ TEST(OmmTest, BadRecordsNameTheFileThePlaceAndTheKey) {
     }
 }
 
+// The scanner of the flat form and the general parser give the same sets,
+// field for field, or the same fault, for the form the catalogues write and
+// for every turn of JSON beside it that either one takes or refuses.
+TEST(OmmTest, TheFlatScannerAndTheGeneralParserAgree) {
+    const std::string flat =
+        R"({"OBJECT_NAME": "VANGUARD 1", "EPOCH": "2020-10-13T04:52:48.472320",)"
+        R"( "MEAN_MOTION": 10.84869164, "ECCENTRICITY": 0.1845686, "INCLINATION": 34.2443,)"
+        R"( "RA_OF_ASC_NODE": 225.5254, "ARG_OF_PERICENTER": 162.2516,)"
+        R"( "MEAN_ANOMALY": 205.2356, "NORAD_CAT_ID": 5, "BSTAR": -0.22483E-4,)"
+        R"( "MEAN_MOTION_DOT": -1.6e-07, "MEAN_MOTION_DDOT": 0, "DECAY_DATE": null})";
+    const auto with = [&flat](const std::string& from, const std::string& to) {
+        std::string text = flat;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::string texts[] = {
+        "[" + flat + "]",
+        "[\n" + flat + ",\r\n\t" + with("VANGUARD 1", "") + "\n]\n",
+        "[]",
+        " [ ] ",
+        "[" + with("VANGUARD 1", "VANGUARD\\u0020\\\"1\\\"") + "]",
+        "[" + with("VANGUARD 1", "VANGUARD \xC3\xA9") + "]",
+        "[" + with("VANGUARD 1", "VANGUARD \xC3") + "]",
+        "[" + with("VANGUARD 1", "VANGUARD\t1") + "]",
+        "[" + with("\"NORAD_CAT_ID\": 5", "\"NORAD_CAT_ID\": -0") + "]",
+        "[" + with("\"NORAD_CAT_ID\": 5", "\"NORAD_CAT_ID\": 05") + "]",
+        "[" + with("\"NORAD_CAT_ID\": 5", "\"NORAD_CAT_ID\": 18446744073709551616") + "]",
+        "[" + with("\"NORAD_CAT_ID\": 5", "\"NORAD_CAT_ID\": 5.0") + "]",
+        "[" + with("\"MEAN_MOTION_DDOT\": 0", "\"MEAN_MOTION_DDOT\": -0") + "]",
+        "[" + with("\"MEAN_MOTION_DDOT\": 0", "\"MEAN_MOTION_DDOT\": 1e-999") + "]",
+        "[" + with("\"MEAN_MOTION_DDOT\": 0", "\"MEAN_MOTION_DDOT\": 1e999") + "]",
+        "[" + with("\"MEAN_MOTION_DDOT\": 0", "\"MEAN_MOTION_DDOT\": 1.") + "]",
+        "[" + with("\"MEAN_MOTION_DDOT\": 0", "\"MEAN_MOTION_DDOT\": .5") + "]",
+        "[" + with("\"MEAN_MOTION_DDOT\": 0", "\"MEAN_MOTION_DDOT\": +1") + "]",
+        "[" + with("\"MEAN_MOTION_DDOT\": 0", "\"MEAN_MOTION_DDOT\": true") + "]",
+        "[" + with("\"MEAN_MOTION_DDOT\": 0", "\"MEAN_MOTION_DDOT\": nul") + "]",
+        "[" + with("\"MEAN_MOTION_DDOT\": 0", "\"MEAN_MOTION_DDOT\": 0, \"BSTAR\": 1") + "]",
+        "[" + with("\"DECAY_DATE\": null", "\"EXTRA\": [1, {\"BSTAR\": 2}]") + "]",
+        "[" + with("\"BSTAR\": -0.22483E-4,", "") + "]",
+        "[" + with("\"INCLINATION\": 34.2443", "\"INCLINATION\": 190") + "]",
+        "[" + flat + "," + with("VANGUARD 1", "SECOND") + ",]",
+        "[" + flat + "] x",
+        "[" + flat + "]\f",
+        "[" + flat,
+        "[" + flat.substr(0, flat.size() - 1),
+        "[" + flat + ", 1]",
+        "[" + with("BSTAR", "BSTAR\\u0041") + "]",
+        flat,
+        "[{}]",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::vector<ElementSet> scanned, parsed;
+        std::string scannedFault = "none", parsedFault = "none";
+        try {
+            scanned = ReadOmmJson(text, "f");
+        } catch (const ElementsError& error) {
+            scannedFault = error.what();
+        }
+        try {
+            parsed = ReadOmmJsonEvents(text, "f");
+        } catch (const ElementsError& error) {
+            parsedFault = error.what();
+        }
+        EXPECT_EQ(scannedFault, parsedFault);
+        ASSERT_EQ(scanned.size(), parsed.size());
+        for (std::size_t i = 0; i < scanned.size(); ++i) {
+            const ElementSet& a = scanned[i];
+            const ElementSet& b = parsed[i];
+            EXPECT_EQ(a.name, b.name);
+            EXPECT_EQ(a.catalogueNumber, b.catalogueNumber);
+            for (const auto field :
+                 {&ElementSet::epochDays, &ElementSet::meanMotion, &ElementSet::eccentricity,
+                  &ElementSet::inclination, &ElementSet::ascendingNode,
+                  &ElementSet::argumentOfPerigee, &ElementSet::meanAnomaly, &ElementSet::bstar,
+                  &ElementSet::meanMotionDot, &ElementSet::meanMotionDdot}) {
+                EXPECT_EQ(a.*field, b.*field);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vorn::orbit
