@@ -246,7 +246,18 @@ def check_write_protected(folder):
         if not shutil.which("setpriv"):
             print("setpriv missing: write-protected files not tried as root")
             return
-        command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", VORN]
+        # The build may lie in a folder closed to the other user (a clone in a
+        # private temporary folder): it runs a copy, its chart module beside it.
+        os.chmod(folder, 0o711)
+        copies = os.path.join(folder, "bin")
+        os.mkdir(copies)
+        os.chmod(copies, 0o755)
+        program = os.path.join(copies, "vorn")
+        shutil.copy2(VORN, program)
+        module = os.path.join(os.path.dirname(VORN), "vorn-chart.so")
+        if os.path.exists(module):
+            shutil.copy2(module, copies)
+        command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program]
     folder = os.path.join(folder, "protected")
     os.mkdir(folder)
     own = os.path.join(folder, "own.svg")
@@ -257,7 +268,6 @@ def check_write_protected(folder):
     os.chmod(own, 0o444)
     cases = [own]
     if os.geteuid() == 0:
-        os.chmod(os.path.dirname(folder), 0o711)  # the other user passes through
         os.chown(folder, 65534, 65534)
         os.chown(own, 65534, 65534)
         os.chmod(other, 0o644)  # root's, in the other user's folder
