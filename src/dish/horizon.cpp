@@ -1,24 +1,21 @@
 #include "dish/horizon.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
+
+#include "text/number_text.hpp"
 
 namespace vorn {
 namespace {
 
 constexpr double kRadian = std::numbers::pi / 180.0;
 
-// A whole text as a finite number, nothing for anything else.
+// A whole text as a finite number, with no plus sign; nothing for anything
+// else.
 std::optional<double> Number(std::string_view text) {
-    double value = 0.0;
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    if (!text.empty() && text.front() == '+') return std::nullopt;
+    return ParseDecimal(text);
 }
 
 std::optional<double> Azimuth(std::string_view text) {
@@ -92,15 +89,10 @@ std::variant<Obstacle, HorizonError> ReadObstacle(std::string_view text) {
 std::variant<HorizonProfile, HorizonError> ReadHorizonProfile(std::string_view text) {
     HorizonProfile profile;
     std::size_t number = 0;
-    while (!text.empty()) {
+    while (const auto taken = TakeLine(text)) {
         ++number;
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') continue;
-        line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+        const std::string_view line = TrimBlanks(*taken);
+        if (line.empty() || line.front() == '#') continue;
         std::vector<std::string_view> fields;
         for (std::size_t at = 0; at < line.size();) {
             const auto next = std::min(line.find_first_of(" \t,", at), line.size());

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "orbit/number_text.hpp"
+#include "text/number_text.hpp"
 #include "orbit/omm_csv.hpp"
 #include "orbit/omm_json.hpp"
 #include "orbit/omm_record.hpp"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "orbit/number_text.hpp"
+#include "text/number_text.hpp"
 #include "orbit/omm_record.hpp"
 
 namespace vorn::orbit {
@@ -47,12 +47,9 @@ std::vector<ElementSet> ReadOmmCsv(std::string_view text, std::string_view fileN
     std::vector<ElementSet> sets;
     OmmRecord record;
     std::size_t number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    while (const auto taken = TakeLine(text)) {
+        const std::string_view line = *taken;
         ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (TrimBlanks(line).empty()) continue;
         auto fields = SplitFields(line);
         if (!fields) fail(number, "a quote is left open");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "orbit/calendar.hpp"
-#include "orbit/number_text.hpp"
+#include "text/number_text.hpp"
 
 namespace vorn::orbit {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "orbit/calendar.hpp"
-#include "orbit/number_text.hpp"
+#include "text/number_text.hpp"
 
 namespace vorn::orbit {
 
@@ -198,14 +198,10 @@ std::vector<ElementSet> ReadTwoLineSets(std::string_view text, std::string_view 
     SetParser parser(fileName);
     std::vector<Line> lines;
     std::size_t number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    while (const auto line = TakeLine(text)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (TrimBlanks(line).empty()) continue;
-        lines.push_back({line, number});
+        if (TrimBlanks(*line).empty()) continue;
+        lines.push_back({*line, number});
     }
 
     std::vector<ElementSet> sets;

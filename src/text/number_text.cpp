@@ -1,10 +1,10 @@
-#include "orbit/number_text.hpp"
+#include "text/number_text.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
-namespace vorn::orbit {
+namespace vorn {
 
 std::optional<double> ParseDecimal(std::string_view text) {
     bool negative = false;
@@ -34,4 +34,13 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-}  // namespace vorn::orbit
+std::optional<std::string_view> TakeLine(std::string_view& rest) {
+    if (rest.empty()) return std::nullopt;
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+}  // namespace vorn
