@@ -45,9 +45,7 @@ std::string Named(const ElementSet& set) {
 std::variant<ElementSatellites, ElementsFailure> ReadElementSatellites(
     const TableOptions& options, const std::vector<std::string>& picks, const Site& site,
     double nowUnixSeconds) {
-    double time =
-        nowUnixSeconds / 86400.0 +
-        static_cast<double>(orbit::DaysFromCivil(1970, 1, 1) - orbit::DaysFromCivil(1949, 12, 31));
+    double time = orbit::DaysFromUnixSeconds(nowUnixSeconds);
     if (options.time) {
         const auto given = ReadTime(*options.time);
         if (!given) {

@@ -1,9 +1,9 @@
 #include "flow/sun_figures.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 
+#include "orbit/calendar.hpp"
 #include "orbit/earth_frame.hpp"
 #include "orbit/sgp4.hpp"
 #include "sun/sun_outages.hpp"
@@ -13,17 +13,8 @@ namespace vorn {
 namespace {
 
 UtcSeconds UtcMidnight(int year, int month, int day) {
-    using namespace std::chrono;
-    const sys_days date{std::chrono::year{year} / month / day};
-    return static_cast<UtcSeconds>(duration_cast<seconds>(date.time_since_epoch()).count());
+    return 86'400.0 * static_cast<double>(orbit::DaysFromCivil(year, month, day));
 }
-
-EarthVector Minus(const EarthVector& a, const EarthVector& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-// 1970-01-01 in the propagator's days, counted from 1949 December 31.
-constexpr double kUnixEpochInOrbitDays = 2'440'587.5 - orbit::kJulianDayOfDay0;
 
 // The satellite of an element set through time, Earth-fixed; where its
 // propagation fails, it stays where it last was.
@@ -31,7 +22,7 @@ SatellitePath OrbitPath(const orbit::ElementSet& set) {
     auto propagator = std::make_shared<orbit::Sgp4>(set);
     auto last = std::make_shared<EarthVector>();
     return [propagator, last, epoch = set.epochDays](UtcSeconds time) {
-        const double days = time / 86'400.0 + kUnixEpochInOrbitDays;
+        const double days = orbit::DaysFromUnixSeconds(time);
         const orbit::StateVector state = propagator->At((days - epoch) * 1440.0);
         if (state.error == orbit::Sgp4Error::None) {
             const orbit::Vector3 fixed = orbit::EarthFixed(
@@ -70,9 +61,9 @@ void AddSunFigures(std::span<TableRow> rows, const Site& site, const SignalReque
             }
         }
         if (signal.sunCompass) {
-            const double azimuth =
-                i < moving.size() ? row.trueAzimuth
-                                  : BearingAt(place, Minus(satellite, SitePosition(place))).azimuth;
+            const double azimuth = i < moving.size()
+                                       ? row.trueAzimuth
+                                       : BearingAt(place, satellite - SitePosition(place)).azimuth;
             if (const auto moment =
                     SunAtTrueAzimuth(sun, place, azimuth, dayStart, dayStart + 86'400.0)) {
                 row.signal.sunCompass = SunCompassTime{moment->time, moment->sunElevation};
@@ -100,7 +91,7 @@ std::vector<ChartSunPoint> SunPathOfLongestOutage(std::span<const TableRow> rows
     SunPath sun;
     std::vector<ChartSunPoint> path;
     for (double t = dayStart; t <= dayStart + 86'400.0; t += 300.0) {
-        const auto bearing = BearingAt(place, Minus(sun.PositionAt(t), here));
+        const auto bearing = BearingAt(place, sun.PositionAt(t) - here);
         path.push_back({bearing.azimuth, bearing.elevation});
     }
     return path;

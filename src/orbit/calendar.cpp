@@ -1,6 +1,7 @@
 #include "orbit/calendar.hpp"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -41,16 +42,11 @@ std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t wid
 }  // namespace
 
 std::int64_t DaysFromCivil(int year, int month, int day) {
-    // Years counted from March, so that the leap day ends the year; eras of
-    // 400 years of 146097 days.
-    const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yearOfEra = y - era * 400;
-    const std::int64_t monthFromMarch = month > 2 ? month - 3 : month + 9;
-    const std::int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+    const std::chrono::sys_days date{std::chrono::year{year} / month / day};
+    return date.time_since_epoch().count();
 }
+
+double DaysFromUnixSeconds(double seconds) { return seconds / 86'400.0 - kDay0; }
 
 double DaysFromYearDay(int year, double dayOfYear) {
     return FromJulianDay(static_cast<double>(DaysFromCivil(year, 1, 1) - 1) + kJulianDayOf1970 +

@@ -13,6 +13,10 @@ namespace vorn::orbit {
 // Days from 1970 January 1 to a date of the proleptic Gregorian calendar.
 std::int64_t DaysFromCivil(int year, int month, int day);
 
+// The propagator's days of a moment given in seconds from 1970 January 1,
+// 0 h UTC.
+double DaysFromUnixSeconds(double seconds);
+
 // Day 1.0 of a year is its January 1, 0 h.
 double DaysFromYearDay(int year, double dayOfYear);
 

@@ -14,12 +14,6 @@ constexpr double kReach = 3'600.0;   // an outage's ends lie within an hour of i
 constexpr double kDay = 86'400.0;
 constexpr double kRadian = std::numbers::pi / 180.0;
 
-EarthVector Minus(const EarthVector& a, const EarthVector& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-double Length(const EarthVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 // The time in [low, high] where `inside` turns, `inside(low)` differing from
 // `inside(high)`, to a tenth of a second.
 double Boundary(const std::function<bool(double)>& inside, double low, double high) {
@@ -63,14 +57,14 @@ std::vector<SunOutage> SunOutages(SunPath& sun, const GeodeticSite& site,
                                   UtcSeconds from, UtcSeconds to) {
     const EarthVector place = SitePosition(site);
     const auto angle = [&](double t) {
-        return AngleBetween(Minus(sun.PositionAt(t), place), Minus(satellite(t), place));
+        return AngleBetween(sun.PositionAt(t) - place, satellite(t) - place);
     };
     const auto limit = [&](const EarthVector& towardsSun) {
         return halfBeamwidth + SunApparentRadius(Length(towardsSun));
     };
     const auto inside = [&](double t) {
-        const EarthVector towardsSun = Minus(sun.PositionAt(t), place);
-        return AngleBetween(towardsSun, Minus(satellite(t), place)) < limit(towardsSun);
+        const EarthVector towardsSun = sun.PositionAt(t) - place;
+        return AngleBetween(towardsSun, satellite(t) - place) < limit(towardsSun);
     };
     const auto declination = [](const EarthVector& v) {
         return std::asin(v.z / Length(v)) / kRadian;
@@ -81,11 +75,11 @@ std::vector<SunOutage> SunOutages(SunPath& sun, const GeodeticSite& site,
     const auto possible = [&](double day, double dayEnd) {
         double lowest = 90.0, highest = -90.0;
         for (int i = 0; i <= 8; ++i) {
-            const double d = declination(Minus(satellite(day + (dayEnd - day) * i / 8.0), place));
+            const double d = declination(satellite(day + (dayEnd - day) * i / 8.0) - place);
             lowest = std::min(lowest, d);
             highest = std::max(highest, d);
         }
-        const EarthVector sunThen = Minus(sun.PositionAt((day + dayEnd) / 2.0), place);
+        const EarthVector sunThen = sun.PositionAt((day + dayEnd) / 2.0) - place;
         const double reach = limit(sunThen) + 0.5;
         const double sunDeclination = declination(sunThen);
         return sunDeclination >= lowest - reach && sunDeclination <= highest + reach;
@@ -128,7 +122,7 @@ std::vector<SunOutage> SunOutages(SunPath& sun, const GeodeticSite& site,
 std::optional<SunAtAzimuth> SunAtTrueAzimuth(SunPath& sun, const GeodeticSite& site, double azimuth,
                                              UtcSeconds from, UtcSeconds to) {
     const EarthVector place = SitePosition(site);
-    const auto bearing = [&](double t) { return BearingAt(site, Minus(sun.PositionAt(t), place)); };
+    const auto bearing = [&](double t) { return BearingAt(site, sun.PositionAt(t) - place); };
     // How far the sun is past the azimuth, -180 to 180: it crosses the
     // azimuth where this goes through zero (not where it jumps at 180).
     const auto past = [&](double t) { return std::remainder(bearing(t).azimuth - azimuth, 360.0); };

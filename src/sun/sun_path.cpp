@@ -18,8 +18,6 @@ constexpr double kGeostationaryRadius = 42'164.0;
 constexpr double kSunRadius = 696'000.0;
 constexpr double kKnotSpacing = 43'200.0;  // seconds between the sun's knots
 
-double Length(const EarthVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 // The Julian date of a moment as ERFA's two parts, a whole day and its
 // fraction, for full precision.
 struct TwoPart {
@@ -58,6 +56,12 @@ EarthVector TurnWithTheEarth(const double ofDate[3], double siderealAngle) {
 }
 
 }  // namespace
+
+EarthVector operator-(const EarthVector& a, const EarthVector& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+double Length(const EarthVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 EarthVector SitePosition(const GeodeticSite& site) {
     double xyz[3];

@@ -25,6 +25,10 @@ struct GeodeticSite {
 
 EarthVector SitePosition(const GeodeticSite& site);
 
+// From `b` to `a`, and a vector's length.
+EarthVector operator-(const EarthVector& a, const EarthVector& b);
+double Length(const EarthVector& v);
+
 // A geostationary satellite 42,164 km from the Earth's centre over
 // `longitudeEast` on the equator.
 EarthVector GeostationaryPosition(double longitudeEast);
