@@ -94,22 +94,15 @@ std::optional<double> ParseIsoUtc(std::string_view text) {
 
 std::string FormatIsoUtc(double days) {
     const double secondsTotal = std::round(days * 86400.0);
-    auto whole = static_cast<std::int64_t>(std::floor(secondsTotal / 86400.0));
-    auto second = static_cast<std::int64_t>(secondsTotal - static_cast<double>(whole) * 86400.0);
-    // The civil date of a day number (the inverse of DaysFromCivil).
-    const std::int64_t z = whole + kDay0 + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t dayOfEra = z - era * 146097;
-    const std::int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-    const int day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-    const int month =
-        static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-    const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    const auto whole = static_cast<std::int64_t>(std::floor(secondsTotal / 86400.0));
+    const auto second =
+        static_cast<std::int64_t>(secondsTotal - static_cast<double>(whole) * 86400.0);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{whole + kDay0}}};
+    const int year = static_cast<int>(date.year());
+    const auto month = static_cast<unsigned>(date.month());
+    const auto day = static_cast<unsigned>(date.day());
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", year, month, day,
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", year, month, day,
                   static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
                   static_cast<int>(second % 60));
     return text;
